@@ -18,6 +18,9 @@ function(chronell_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources MATCHES "\\.cpp")
+    return() # a layer that has no code yet
+  endif()
   add_library(chronell_${ARG_NAME} STATIC ${sources})
   target_include_directories(chronell_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(chronell_${ARG_NAME} PUBLIC ${ARG_DEPS})
@@ -28,6 +31,11 @@ endfunction()
 # Every *Test.cpp of the folder becomes one test program, so one broken file never hides the others.
 function(chronell_tests)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  foreach(dep ${ARG_DEPS})
+    if(NOT TARGET ${dep})
+      return() # the layer under test has no code yet
+    endif()
+  endforeach()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*Test.cpp)
   file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
   foreach(source ${test_sources})

@@ -1,0 +1,199 @@
+#include "store/ManagedObject.h"
+
+#include "store/ObjectContext.h"
+#include "util/Clock.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+constexpr std::string_view uniqueIdentifierKey = "uniqueIdentifier";
+constexpr std::string_view changedDateKey = "changedDate";
+} // namespace
+
+ManagedObject::ManagedObject(const EntityDescription &entity)
+    : entity_(&entity)
+    , attributes_(entity.attributes.size())
+    , links_(entity.relationships.size())
+{
+}
+
+ManagedObject::~ManagedObject() = default;
+
+void ManagedObject::setPrimitiveValue(int attributeIndex, Value value)
+{
+    Value &slot = attributes_[std::size_t(attributeIndex)];
+    if (slot == value)
+        return;
+    slot = std::move(value);
+    didChange(entity_->attributes[std::size_t(attributeIndex)].name);
+}
+
+void ManagedObject::setPrimitiveValueQuietly(int attributeIndex, Value value)
+{
+    attributes_[std::size_t(attributeIndex)] = std::move(value);
+}
+
+ManagedObject *ManagedObject::toOne(int relationshipIndex) const
+{
+    return links_[std::size_t(relationshipIndex)].one;
+}
+
+const std::vector<ManagedObject *> &ManagedObject::toMany(int relationshipIndex) const
+{
+    return links_[std::size_t(relationshipIndex)].many;
+}
+
+int ManagedObject::inverseIndexOf(int relationshipIndex, const ManagedObject &target) const
+{
+    const std::string_view inverse = entity_->relationships[std::size_t(relationshipIndex)].inverseName;
+    return inverse.empty() ? -1 : target.entity_->relationshipIndex(inverse);
+}
+
+void ManagedObject::linkOneSide(int relationshipIndex, ManagedObject *target)
+{
+    Link &link = links_[std::size_t(relationshipIndex)];
+    if (entity_->relationships[std::size_t(relationshipIndex)].toMany) {
+        if (std::find(link.many.begin(), link.many.end(), target) != link.many.end())
+            return;
+        link.many.push_back(target);
+    } else {
+        if (link.one == target)
+            return;
+        link.one = target;
+    }
+    didChange(entity_->relationships[std::size_t(relationshipIndex)].name);
+}
+
+void ManagedObject::unlinkOneSide(int relationshipIndex, ManagedObject *target)
+{
+    Link &link = links_[std::size_t(relationshipIndex)];
+    if (entity_->relationships[std::size_t(relationshipIndex)].toMany) {
+        auto it = std::find(link.many.begin(), link.many.end(), target);
+        if (it == link.many.end())
+            return;
+        link.many.erase(it);
+    } else {
+        if (link.one != target)
+            return;
+        link.one = nullptr;
+    }
+    didChange(entity_->relationships[std::size_t(relationshipIndex)].name);
+}
+
+void ManagedObject::setToOne(int relationshipIndex, ManagedObject *target)
+{
+    ManagedObject *old = toOne(relationshipIndex);
+    if (old == target)
+        return;
+    if (old) {
+        if (int inverse = inverseIndexOf(relationshipIndex, *old); inverse >= 0)
+            old->unlinkOneSide(inverse, this);
+        unlinkOneSide(relationshipIndex, old);
+    }
+    if (target)
+        addToMany(relationshipIndex, target);
+}
+
+void ManagedObject::addToMany(int relationshipIndex, ManagedObject *target)
+{
+    if (!target)
+        return;
+    const int inverse = inverseIndexOf(relationshipIndex, *target);
+    // A to-one side that points elsewhere lets go of its old partner first, on both ends.
+    if (!entity_->relationships[std::size_t(relationshipIndex)].toMany) {
+        if (ManagedObject *old = toOne(relationshipIndex); old && old != target) {
+            if (int oldInverse = inverseIndexOf(relationshipIndex, *old); oldInverse >= 0)
+                old->unlinkOneSide(oldInverse, this);
+        }
+    }
+    if (inverse >= 0 && !target->entity_->relationships[std::size_t(inverse)].toMany) {
+        if (ManagedObject *theirs = target->toOne(inverse); theirs && theirs != this) {
+            if (int theirInverse = target->inverseIndexOf(inverse, *theirs); theirInverse >= 0)
+                theirs->unlinkOneSide(theirInverse, target);
+        }
+    }
+    linkOneSide(relationshipIndex, target);
+    if (inverse >= 0)
+        target->linkOneSide(inverse, this);
+}
+
+void ManagedObject::removeFromMany(int relationshipIndex, ManagedObject *target)
+{
+    if (!target)
+        return;
+    unlinkOneSide(relationshipIndex, target);
+    if (int inverse = inverseIndexOf(relationshipIndex, *target); inverse >= 0)
+        target->unlinkOneSide(inverse, this);
+}
+
+Value ManagedObject::value(std::string_view key) const
+{
+    if (int index = entity_->attributeIndex(key); index >= 0)
+        return attributes_[std::size_t(index)];
+    if (int index = entity_->relationshipIndex(key); index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
+        if (ManagedObject *target = links_[std::size_t(index)].one)
+            return target;
+    }
+    return std::monostate{};
+}
+
+Value ManagedObject::valueForKeyPath(std::string_view keyPath) const
+{
+    const ManagedObject *object = this;
+    for (;;) {
+        const std::size_t dot = keyPath.find('.');
+        if (dot == std::string_view::npos)
+            return object->value(keyPath);
+        const Value link = object->value(keyPath.substr(0, dot));
+        ManagedObject *const *next = std::get_if<ManagedObject *>(&link);
+        if (!next || !*next)
+            return std::monostate{};
+        object = *next;
+        keyPath.remove_prefix(dot + 1);
+    }
+}
+
+bool ManagedObject::setValue(std::string_view key, Value value)
+{
+    if (int index = entity_->attributeIndex(key); index >= 0) {
+        setPrimitiveValue(index, std::move(value));
+        return true;
+    }
+    if (int index = entity_->relationshipIndex(key); index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
+        ManagedObject *const *target = std::get_if<ManagedObject *>(&value);
+        setToOne(index, target ? *target : nullptr);
+        return true;
+    }
+    return false;
+}
+
+QString ManagedObject::uniqueIdentifier() const
+{
+    const int index = entity_->attributeIndex(uniqueIdentifierKey);
+    if (index < 0)
+        return {};
+    const QString *text = std::get_if<QString>(&attributes_[std::size_t(index)]);
+    return text ? *text : QString();
+}
+
+void ManagedObject::awakeFromInsert()
+{
+    const int index = entity_->attributeIndex(uniqueIdentifierKey);
+    if (index >= 0 && uniqueIdentifier().isEmpty())
+        setPrimitiveValue(index, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+void ManagedObject::willSave()
+{
+    if (int index = entity_->attributeIndex(changedDateKey); index >= 0)
+        setPrimitiveValueQuietly(index, Clock::now());
+}
+
+void ManagedObject::didChange(std::string_view key)
+{
+    if (context_)
+        context_->objectDidChange(this);
+    announceChange(key);
+}
