@@ -55,12 +55,20 @@ void KeyObservable::announceChange(std::string_view key) const
 {
     if (!hasObservers())
         return;
-    // Copy first: an observer may add or remove observers while it is told.
+    // Work on a copy: an observer may add or remove observers while it is told. One that was
+    // removed meanwhile is not told again, since its owner may be gone.
     const std::vector<std::string_view> keys = keyDependencies().affectedBy(key);
     const std::vector<Registration> registrations = *observers_;
     for (std::string_view changed : keys)
         for (const Registration &r : registrations)
-            r.observer(changed);
+            if (isRegistered(r.token))
+                r.observer(changed);
+}
+
+bool KeyObservable::isRegistered(Token token) const
+{
+    return observers_ && std::any_of(observers_->begin(), observers_->end(),
+                                     [token](const Registration &r) { return r.token == token; });
 }
 
 const KeyDependencies &KeyObservable::keyDependencies() const

@@ -52,6 +52,8 @@ protected:
     virtual const KeyDependencies &keyDependencies() const;
 
 private:
+    bool isRegistered(Token token) const;
+
     struct Registration {
         Token token;
         Observer observer;
