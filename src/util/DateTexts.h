@@ -1,0 +1,44 @@
+#pragma once
+
+#include "util/Timestamp.h"
+
+#include <QString>
+
+#include <optional>
+
+class QTimeZone;
+
+// Texts of timestamps in the user's locale (UserLocale) and the process's default time zone, and the
+// parsing of such texts. Safe to call from any thread; each thread keeps its own formatters, rebuilt
+// when the user's locale changes.
+
+// The locale's short date ("3/5/24", "05.03.24").
+QString formattedShortDateString(Timestamp t);
+// The locale's short time ("2:07 PM", "14:07").
+QString formattedShortTimestampStringLocalFormat(Timestamp t);
+// "14:07" in every locale.
+QString formattedShortTimestampString24hFormat(Timestamp t);
+// The locale's short date and time together ("3/5/24, 2:07 PM", "05.03.24, 14:07").
+QString formattedShortDateAndTimeStringLocalFormat(Timestamp t);
+// "2024-03-05 14:07" for every user: for exports and file names, which must not depend on the locale.
+QString formattedShortDateAndTimeString(Timestamp t);
+
+// Month name and year in the locale's form ("March 2024", "März 2024"); an invalid zone counts as UTC.
+QString monthYearStringWithTimeZone(Timestamp t, const QTimeZone &timeZone);
+QString monthYearString(Timestamp t);
+
+// The localised name of t's weekday.
+QString localizedDayName(Timestamp t);
+
+// A text in the locale's short date and time form, as a user would type it (plain spaces for no-break
+// ones, a four-digit year); nothing unless the whole text is a date and time that exists.
+std::optional<Timestamp> dateForShortDateTimeString(const QString &text);
+// The localised weekday name of a text in the locale's short date form; empty when it does not parse.
+QString dayNameForDateString(const QString &text);
+
+// Two-digit day, month, hour (00 to 23) and minute; four-digit year.
+QString dayComponentForDate(Timestamp t);
+QString monthComponentForDate(Timestamp t);
+QString yearComponentForDate(Timestamp t);
+QString hourComponentForDate(Timestamp t);
+QString minuteComponentForDate(Timestamp t);
