@@ -1,0 +1,79 @@
+#include "util/DurationTexts.h"
+
+#include "support/QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+namespace {
+
+struct DurationCase {
+    double seconds;
+    int accuracy;
+    const char *expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const DurationCase &c)
+{
+    return out << c.seconds << " s, accuracy " << c.accuracy;
+}
+
+TEST(DurationTextsTest, FormOfTheTextFollowsTheAccuracy)
+{
+    const DurationCase cases[] = {
+        // General form: total hours and minutes.
+        {0, 0, "00h 00m"},
+        {59, 0, "00h 00m"},
+        {59.9, 0, "00h 00m"},
+        {60, 0, "00h 01m"},
+        {3599, 0, "00h 59m"},
+        {90000, 0, "25h 00m"},
+        {99000, MINUTES_ACCURACY, "27h 30m"},
+        {-60, 0, "00h 00m"},
+        {-90061, 0, "00h 00m"},
+        {std::nan(""), 0, "00h 00m"},
+        // Out of range is clamped, not undefined.
+        {1e12, 0, "596523h 14m"},
+        // Hours: whole hours from one hour on, the general form below it.
+        {3600, HOURS_ACCURACY, "01h"},
+        {7199, HOURS_ACCURACY, "01h"},
+        {442800, HOURS_ACCURACY, "123h"},
+        {1800, HOURS_ACCURACY, "00h 30m"},
+        {-7200, HOURS_ACCURACY, "00h 00m"},
+        // Days: as many units as are present, the general form below one minute.
+        {90061, DAYS_ACCURACY, "01d 01h 01m"},
+        {172800, DAYS_ACCURACY, "02d 00h 00m"},
+        {86700, DAYS_ACCURACY, "01d 00h 05m"},
+        {3660, DAYS_ACCURACY, "01h 01m"},
+        {3600, DAYS_ACCURACY, "01h 00m"},
+        {120, DAYS_ACCURACY, "02m"},
+        {30, DAYS_ACCURACY, "00h 00m"},
+        {-90061, DAYS_ACCURACY, "00h 00m"},
+    };
+    for (const DurationCase &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        EXPECT_EQ(formatNSTimeIntervalAsNSString(c.seconds, c.accuracy), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST(DurationTextsTest, ExportFormIsTotalHoursColonMinutes)
+{
+    const DurationCase cases[] = {
+        {5400, 0, "01:30"},
+        {97500, 0, "27:05"},
+        {0, 0, "00:00"},
+        {59.9, 0, "00:00"},
+        {-5400, 0, "00:00"},
+        {5400, DAYS_ACCURACY, "01:30"},
+        {7200, HOURS_ACCURACY, "02:00"},
+    };
+    for (const DurationCase &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        EXPECT_EQ(
+            formatNSTimeIntervalAsNSStringForExport(c.seconds, c.accuracy), QString::fromLatin1(c.expected));
+    }
+}
+
+} // namespace
