@@ -1,0 +1,184 @@
+#pragma once
+
+#include "util/KeyObservable.h"
+#include "util/Result.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+class QSettings;
+
+// The user's choices and the few counters the application keeps for itself, one object per process.
+// Values live in memory; sichereBenutzerEinstellungen() writes all of them back at once. Observers
+// hear the key of every setting whose value changed, by a setter or by loading.
+//
+// File: an INI file (default $XDG_CONFIG_HOME/orlwenapps/chronell.conf), one key per setting named
+// like its accessor. Yes/no settings are "true"/"false", numbers plain integers, texts as they are.
+class OLBenutzerEinstellungen final : public KeyObservable {
+public:
+    // The names under which the settings are stored and announced.
+    struct Key {
+        static constexpr std::string_view datenbankWurdeNeuImportiert = "datenbankWurdeNeuImportiert";
+        static constexpr std::string_view deaktiviereFaelligeRechnungsMitteilungen
+            = "deaktiviereFaelligeRechnungsMitteilungen";
+        static constexpr std::string_view zeigeErklaerungstexte = "zeigeErklaerungstexte";
+        static constexpr std::string_view zeitFormat24h = "zeitFormat24h";
+        static constexpr std::string_view zeitFormatDezimal = "zeitFormatDezimal";
+        static constexpr std::string_view singleRecordModeActivated = "singleRecordModeActivated";
+        static constexpr std::string_view calendarWeekModeActivated = "calendarWeekModeActivated";
+        static constexpr std::string_view verwendeiCloudSync = "verwendeiCloudSync";
+        static constexpr std::string_view versteckeArchivierteObjekte = "versteckeArchivierteObjekte";
+        static constexpr std::string_view seperatorComma = "seperatorComma";
+        static constexpr std::string_view seperatorSemikolon = "seperatorSemikolon"; // derived, not stored
+        static constexpr std::string_view pdfExportRevenue = "pdfExportRevenue";
+        static constexpr std::string_view pdfExportNotes = "pdfExportNotes";
+        static constexpr std::string_view pdfExportLayout = "pdfExportLayout";
+        static constexpr std::string_view pdfDocumentSizeIsLetter = "pdfDocumentSizeIsLetter";
+        static constexpr std::string_view backgroundColor = "backgroundColor";
+        static constexpr std::string_view startHelperAtLogin = "startHelperAtLogin";
+        static constexpr std::string_view dokumentenNummerSequence = "dokumentenNummerSequence";
+        static constexpr std::string_view anzahlAppStarts = "anzahlAppStarts";
+        static constexpr std::string_view appVersion = "appVersion";
+        static constexpr std::string_view rechnungsNummernMigriert = "rechnungsNummernMigriert";
+        static constexpr std::string_view daysToDisplayInNotificationCenter
+            = "daysToDisplayInNotificationCenter";
+    };
+
+    enum class Flag {
+        datenbankWurdeNeuImportiert,
+        deaktiviereFaelligeRechnungsMitteilungen,
+        zeigeErklaerungstexte,
+        zeitFormat24h,
+        zeitFormatDezimal,
+        singleRecordModeActivated,
+        calendarWeekModeActivated,
+        verwendeiCloudSync,
+        versteckeArchivierteObjekte,
+        seperatorComma,
+        pdfExportRevenue,
+        pdfExportNotes,
+        pdfDocumentSizeIsLetter,
+        startHelperAtLogin,
+        rechnungsNummernMigriert,
+        count
+    };
+    enum class Number {
+        pdfExportLayout,
+        backgroundColor,
+        dokumentenNummerSequence,
+        anzahlAppStarts,
+        daysToDisplayInNotificationCenter,
+        count
+    };
+
+    // The settings of the program, over defaultFilePath(), loaded on first use.
+    static OLBenutzerEinstellungen &sharedInstance();
+    static QString defaultFilePath();
+
+    // Settings over another file, loaded at once; the program itself uses only sharedInstance().
+    explicit OLBenutzerEinstellungen(const QString &filePath);
+    ~OLBenutzerEinstellungen() override;
+
+    QString filePath() const { return filePath_; }
+
+    // Writes the first-run value of every stored setting to the file (the values in memory stay).
+    Status erstelleBenutzerEinstellungen();
+    // Reads every setting from the file; a file without "anzahlAppStarts" is a first run.
+    void ladeBenutzerEinstellungen();
+    // Writes every stored setting, including changes not saved yet, and flushes the file.
+    Status sichereBenutzerEinstellungen();
+    // Hands out the next document number and saves it at once.
+    int neueDokumentenNummer();
+
+    bool flag(Flag which) const { return flags_[index(which)]; }
+    void setFlag(Flag which, bool value);
+    int number(Number which) const { return numbers_[index(which)]; }
+    void setNumber(Number which, int value);
+
+    bool datenbankWurdeNeuImportiert() const { return flag(Flag::datenbankWurdeNeuImportiert); }
+    void setDatenbankWurdeNeuImportiert(bool value) { setFlag(Flag::datenbankWurdeNeuImportiert, value); }
+    bool deaktiviereFaelligeRechnungsMitteilungen() const
+    {
+        return flag(Flag::deaktiviereFaelligeRechnungsMitteilungen);
+    }
+    void setDeaktiviereFaelligeRechnungsMitteilungen(bool value)
+    {
+        setFlag(Flag::deaktiviereFaelligeRechnungsMitteilungen, value);
+    }
+    bool zeigeErklaerungstexte() const { return flag(Flag::zeigeErklaerungstexte); }
+    void setZeigeErklaerungstexte(bool value) { setFlag(Flag::zeigeErklaerungstexte, value); }
+    bool zeitFormat24h() const { return flag(Flag::zeitFormat24h); }
+    void setZeitFormat24h(bool value) { setFlag(Flag::zeitFormat24h, value); }
+    bool zeitFormatDezimal() const { return flag(Flag::zeitFormatDezimal); }
+    void setZeitFormatDezimal(bool value) { setFlag(Flag::zeitFormatDezimal, value); }
+    bool singleRecordModeActivated() const { return flag(Flag::singleRecordModeActivated); }
+    void setSingleRecordModeActivated(bool value) { setFlag(Flag::singleRecordModeActivated, value); }
+    bool calendarWeekModeActivated() const { return flag(Flag::calendarWeekModeActivated); }
+    void setCalendarWeekModeActivated(bool value) { setFlag(Flag::calendarWeekModeActivated, value); }
+    bool verwendeiCloudSync() const { return flag(Flag::verwendeiCloudSync); }
+    void setVerwendeiCloudSync(bool value) { setFlag(Flag::verwendeiCloudSync, value); }
+    bool versteckeArchivierteObjekte() const { return flag(Flag::versteckeArchivierteObjekte); }
+    void setVersteckeArchivierteObjekte(bool value) { setFlag(Flag::versteckeArchivierteObjekte, value); }
+    bool seperatorComma() const { return flag(Flag::seperatorComma); }
+    void setSeperatorComma(bool value) { setFlag(Flag::seperatorComma, value); }
+    bool pdfExportRevenue() const { return flag(Flag::pdfExportRevenue); }
+    void setPdfExportRevenue(bool value) { setFlag(Flag::pdfExportRevenue, value); }
+    bool pdfExportNotes() const { return flag(Flag::pdfExportNotes); }
+    void setPdfExportNotes(bool value) { setFlag(Flag::pdfExportNotes, value); }
+    bool pdfDocumentSizeIsLetter() const { return flag(Flag::pdfDocumentSizeIsLetter); }
+    void setPdfDocumentSizeIsLetter(bool value) { setFlag(Flag::pdfDocumentSizeIsLetter, value); }
+    bool startHelperAtLogin() const { return flag(Flag::startHelperAtLogin); }
+    void setStartHelperAtLogin(bool value) { setFlag(Flag::startHelperAtLogin, value); }
+    bool rechnungsNummernMigriert() const { return flag(Flag::rechnungsNummernMigriert); }
+    void setRechnungsNummernMigriert(bool value) { setFlag(Flag::rechnungsNummernMigriert, value); }
+
+    int pdfExportLayout() const { return number(Number::pdfExportLayout); }
+    void setPdfExportLayout(int value) { setNumber(Number::pdfExportLayout, value); }
+    int backgroundColor() const { return number(Number::backgroundColor); }
+    void setBackgroundColor(int value) { setNumber(Number::backgroundColor, value); }
+    int dokumentenNummerSequence() const { return number(Number::dokumentenNummerSequence); }
+    void setDokumentenNummerSequence(int value) { setNumber(Number::dokumentenNummerSequence, value); }
+    int anzahlAppStarts() const { return number(Number::anzahlAppStarts); }
+    void setAnzahlAppStarts(int value) { setNumber(Number::anzahlAppStarts, value); }
+    int daysToDisplayInNotificationCenter() const
+    {
+        return number(Number::daysToDisplayInNotificationCenter);
+    }
+    void setDaysToDisplayInNotificationCenter(int value)
+    {
+        setNumber(Number::daysToDisplayInNotificationCenter, value);
+    }
+
+    QString appVersion() const { return appVersion_; }
+    void setAppVersion(const QString &value);
+
+    // The CSV separator seen the other way round; writing it saves the settings at once.
+    bool seperatorSemikolon() const { return !seperatorComma(); }
+    void setSeperatorSemikolon(bool value);
+
+    static std::string_view key(Flag which);
+    static std::string_view key(Number which);
+
+protected:
+    const KeyDependencies &keyDependencies() const override;
+
+private:
+    template <typename E> static constexpr std::size_t index(E which)
+    {
+        return static_cast<std::size_t>(which);
+    }
+
+    void openFile();
+    Status writeAll(bool firstRunValues);
+
+    QString filePath_;
+    std::unique_ptr<QSettings> settings_;
+    // False while an unreadable file could not be kept aside: writing would overwrite it.
+    bool writable_ = true;
+    std::array<bool, static_cast<std::size_t>(Flag::count)> flags_{};
+    std::array<int, static_cast<std::size_t>(Number::count)> numbers_{};
+    QString appVersion_;
+};

@@ -1,0 +1,300 @@
+#include "settings/OLBenutzerEinstellungen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Flag = OLBenutzerEinstellungen::Flag;
+using Number = OLBenutzerEinstellungen::Number;
+using Key = OLBenutzerEinstellungen::Key;
+
+constexpr Flag allFlags[]
+    = {Flag::datenbankWurdeNeuImportiert, Flag::deaktiviereFaelligeRechnungsMitteilungen,
+        Flag::zeigeErklaerungstexte, Flag::zeitFormat24h, Flag::zeitFormatDezimal,
+        Flag::singleRecordModeActivated, Flag::calendarWeekModeActivated, Flag::verwendeiCloudSync,
+        Flag::versteckeArchivierteObjekte, Flag::seperatorComma, Flag::pdfExportRevenue, Flag::pdfExportNotes,
+        Flag::pdfDocumentSizeIsLetter, Flag::startHelperAtLogin, Flag::rechnungsNummernMigriert};
+constexpr Number allNumbers[] = {Number::pdfExportLayout, Number::backgroundColor,
+    Number::dokumentenNummerSequence, Number::anzahlAppStarts, Number::daysToDisplayInNotificationCenter};
+
+std::string name(std::string_view key)
+{
+    return std::string(key);
+}
+
+class OLBenutzerEinstellungenTest : public testing::Test {
+protected:
+    QString path() const { return dir_.filePath(QStringLiteral("chronell.conf")); }
+
+    void writeFile(const QByteArray &content) const
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray fileContent(const QString &filePath) const
+    {
+        QFile file(filePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What the file on disk says, read line by line rather than through another QSettings, which
+    // would share Qt's cache of the file.
+    std::optional<QString> stored(std::string_view key) const
+    {
+        const QByteArray prefix = QByteArray(key.data(), qsizetype(key.size())) + '=';
+        for (const QByteArray &line : fileContent(path()).split('\n'))
+            if (line.startsWith(prefix))
+                return QString::fromUtf8(line.mid(prefix.size()));
+        return std::nullopt;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(OLBenutzerEinstellungenTest, AFreshFileGetsTheFirstRunValuesInMemoryAndOnDisk)
+{
+    OLBenutzerEinstellungen settings(path());
+
+    for (Flag flag : allFlags) {
+        const std::string_view key = OLBenutzerEinstellungen::key(flag);
+        SCOPED_TRACE(name(key));
+        const bool expected = key == Key::zeigeErklaerungstexte || key == Key::pdfExportRevenue;
+        EXPECT_EQ(settings.flag(flag), expected);
+        EXPECT_EQ(stored(key), expected ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    const struct {
+        Number number;
+        int expected;
+    } numbers[]
+        = {{Number::pdfExportLayout, 0}, {Number::backgroundColor, 43}, {Number::dokumentenNummerSequence, 0},
+            {Number::anzahlAppStarts, 0}, {Number::daysToDisplayInNotificationCenter, 5}};
+    for (const auto &row : numbers) {
+        const std::string_view key = OLBenutzerEinstellungen::key(row.number);
+        SCOPED_TRACE(name(key));
+        EXPECT_EQ(settings.number(row.number), row.expected);
+        EXPECT_EQ(stored(key), QString::number(row.expected));
+    }
+    EXPECT_EQ(settings.appVersion(), QStringLiteral("3.2"));
+    EXPECT_EQ(stored(Key::appVersion), QStringLiteral("3.2"));
+    EXPECT_TRUE(settings.seperatorSemikolon());
+}
+
+TEST_F(OLBenutzerEinstellungenTest, AFileThatHasRunBeforeReadsMissingKeysAsNoOrTheirDefault)
+{
+    writeFile("[General]\nanzahlAppStarts=7\nzeigeErklaerungstexte=true\nzeitFormat24h=true\n");
+
+    OLBenutzerEinstellungen settings(path());
+
+    EXPECT_FALSE(settings.pdfExportRevenue());
+    EXPECT_TRUE(settings.zeigeErklaerungstexte());
+    EXPECT_TRUE(settings.zeitFormat24h());
+    EXPECT_EQ(settings.anzahlAppStarts(), 7);
+    EXPECT_EQ(settings.backgroundColor(), 43);
+    EXPECT_EQ(settings.daysToDisplayInNotificationCenter(), 5);
+    EXPECT_EQ(settings.appVersion(), QStringLiteral("3.2"));
+    // Not a first run: nothing was written.
+    EXPECT_EQ(stored(Key::pdfExportRevenue), std::nullopt);
+}
+
+TEST_F(OLBenutzerEinstellungenTest, EverySettingSurvivesSaveAndReloadButOnlyAfterSaving)
+{
+    OLBenutzerEinstellungen settings(path());
+    for (Flag flag : allFlags)
+        settings.setFlag(flag, !settings.flag(flag));
+    int distinct = 100;
+    for (Number number : allNumbers)
+        settings.setNumber(number, distinct++);
+    settings.setAppVersion(QStringLiteral("4.1"));
+
+    EXPECT_EQ(OLBenutzerEinstellungen(path()).appVersion(), QStringLiteral("3.2")) << "a setter saved";
+    ASSERT_TRUE(settings.sichereBenutzerEinstellungen().ok());
+
+    OLBenutzerEinstellungen reloaded(path());
+    for (Flag flag : allFlags) {
+        SCOPED_TRACE(name(OLBenutzerEinstellungen::key(flag)));
+        EXPECT_EQ(reloaded.flag(flag), settings.flag(flag));
+    }
+    for (Number number : allNumbers) {
+        SCOPED_TRACE(name(OLBenutzerEinstellungen::key(number)));
+        EXPECT_EQ(reloaded.number(number), settings.number(number));
+    }
+    EXPECT_EQ(reloaded.appVersion(), QStringLiteral("4.1"));
+}
+
+TEST_F(OLBenutzerEinstellungenTest, WritingSeperatorSemikolonSetsTheOppositeCommaAndStoresIt)
+{
+    const struct {
+        bool commaBefore;
+        bool semikolon;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.semikolon);
+        OLBenutzerEinstellungen settings(path());
+        settings.setSeperatorComma(c.commaBefore);
+        ASSERT_TRUE(settings.sichereBenutzerEinstellungen().ok());
+        settings.setZeitFormatDezimal(true);
+
+        settings.setSeperatorSemikolon(c.semikolon);
+
+        EXPECT_EQ(settings.seperatorSemikolon(), c.semikolon);
+        EXPECT_EQ(settings.seperatorComma(), !c.semikolon);
+        EXPECT_EQ(
+            stored(Key::seperatorComma), c.semikolon ? QStringLiteral("false") : QStringLiteral("true"));
+        // The save writes the whole set, unsaved changes included.
+        EXPECT_EQ(stored(Key::zeitFormatDezimal), QStringLiteral("true"));
+    }
+}
+
+TEST_F(OLBenutzerEinstellungenTest, ObserversHearEachChangedKeyOnceAndNothingForAnUnchangedValue)
+{
+    using Action = std::function<void(OLBenutzerEinstellungen &)>;
+    const struct {
+        const char *what;
+        Action action;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"flag changed", [](auto &s) { s.setZeitFormat24h(true); }, {"zeitFormat24h"}},
+        {"flag unchanged", [](auto &s) { s.setZeitFormat24h(false); }, {}},
+        {"number changed", [](auto &s) { s.setBackgroundColor(2); }, {"backgroundColor"}},
+        {"number unchanged", [](auto &s) { s.setBackgroundColor(43); }, {}},
+        {"text changed", [](auto &s) { s.setAppVersion(QStringLiteral("4.0")); }, {"appVersion"}},
+        {"text unchanged", [](auto &s) { s.setAppVersion(QStringLiteral("3.2")); }, {}},
+        {"comma tells semikolon", [](auto &s) { s.setSeperatorComma(true); },
+            {"seperatorComma", "seperatorSemikolon"}},
+        {"semikolon tells comma", [](auto &s) { s.setSeperatorSemikolon(false); },
+            {"seperatorSemikolon", "seperatorComma"}},
+        {"semikolon unchanged", [](auto &s) { s.setSeperatorSemikolon(true); }, {}},
+        {"new document number", [](auto &s) { s.neueDokumentenNummer(); }, {"dokumentenNummerSequence"}},
+        {"two setters", [](auto &s) { s.setPdfExportNotes(true), s.setSingleRecordModeActivated(true); },
+            {"pdfExportNotes", "singleRecordModeActivated"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        OLBenutzerEinstellungen settings(path());
+        std::vector<std::string> heard;
+        settings.addObserver([&heard](std::string_view key) { heard.emplace_back(key); });
+
+        c.action(settings);
+
+        std::vector<std::string> expected = c.heard;
+        std::ranges::sort(heard);
+        std::ranges::sort(expected);
+        EXPECT_EQ(heard, expected);
+    }
+}
+
+TEST_F(OLBenutzerEinstellungenTest, ReloadingAnnouncesOnlyWhatTheFileChanged)
+{
+    OLBenutzerEinstellungen settings(path());
+    std::vector<std::string> heard;
+    settings.addObserver([&heard](std::string_view key) { heard.emplace_back(key); });
+    {
+        OLBenutzerEinstellungen other(path());
+        other.setVersteckeArchivierteObjekte(true);
+        ASSERT_TRUE(other.sichereBenutzerEinstellungen().ok());
+    }
+
+    settings.ladeBenutzerEinstellungen();
+
+    EXPECT_TRUE(settings.versteckeArchivierteObjekte());
+    EXPECT_EQ(heard, std::vector<std::string>{"versteckeArchivierteObjekte"});
+}
+
+TEST_F(OLBenutzerEinstellungenTest, ANewDocumentNumberFollowsTheStoredSequenceAndIsStoredAtOnce)
+{
+    const struct {
+        const char *sequence;
+        int expected;
+    } cases[] = {{"41", 42}, {"0", 1}, {"2147483647", std::numeric_limits<int>::max()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sequence);
+        writeFile(QByteArray("[General]\nanzahlAppStarts=3\ndokumentenNummerSequence=") + c.sequence + '\n');
+        OLBenutzerEinstellungen settings(path());
+
+        EXPECT_EQ(settings.neueDokumentenNummer(), c.expected);
+
+        EXPECT_EQ(settings.dokumentenNummerSequence(), c.expected);
+        EXPECT_EQ(stored(Key::dokumentenNummerSequence), QString::number(c.expected));
+    }
+}
+
+class WarningCapture {
+public:
+    WarningCapture() { previous_ = qInstallMessageHandler(&WarningCapture::record); }
+    ~WarningCapture() { qInstallMessageHandler(previous_); }
+    static QStringList &messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        messages() << message;
+    }
+    QtMessageHandler previous_;
+};
+
+TEST_F(OLBenutzerEinstellungenTest, AnUnreadableFileIsKeptAsideAndReplacedByFirstRunValues)
+{
+    const QByteArray unreadable = "[General\nanzahlAppStarts=9\nzeitFormat24h=true\n";
+    writeFile(unreadable);
+    WarningCapture::messages().clear();
+    std::optional<OLBenutzerEinstellungen> settings;
+    {
+        WarningCapture capture;
+        settings.emplace(path());
+    }
+
+    EXPECT_EQ(settings->anzahlAppStarts(), 0);
+    EXPECT_FALSE(settings->zeitFormat24h());
+    EXPECT_EQ(stored(Key::anzahlAppStarts), QStringLiteral("0"));
+    const QStringList kept = QDir(dir_.path()).entryList({QStringLiteral("chronell.conf.unreadable-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(fileContent(dir_.filePath(kept.front())), unreadable);
+    ASSERT_EQ(WarningCapture::messages().size(), 1);
+    EXPECT_TRUE(WarningCapture::messages().front().contains(kept.front()));
+}
+
+TEST_F(OLBenutzerEinstellungenTest, ASaveThatCannotReachTheDiskSaysSo)
+{
+    // A regular file where the settings folder should be.
+    writeFile("not a folder");
+    std::optional<OLBenutzerEinstellungen> settings;
+    {
+        WarningCapture capture; // the first run cannot write either
+        settings.emplace(path() + QStringLiteral("/chronell.conf"));
+    }
+
+    const Status saved = settings->sichereBenutzerEinstellungen();
+
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message, QStringLiteral("Your settings could not be saved."));
+    EXPECT_EQ(saved.error().details, settings->filePath());
+}
+
+TEST(OLBenutzerEinstellungenSharedTest, TheProgramSharesOneInstanceOverTheUsersConfigFolder)
+{
+    OLBenutzerEinstellungen &shared = OLBenutzerEinstellungen::sharedInstance();
+
+    EXPECT_EQ(&shared, &OLBenutzerEinstellungen::sharedInstance());
+    EXPECT_EQ(shared.filePath(),
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/orlwenapps/chronell.conf"));
+    EXPECT_TRUE(QFile::exists(shared.filePath()));
+}
+
+} // namespace
