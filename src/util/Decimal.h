@@ -17,6 +17,10 @@ public:
     __extension__ typedef unsigned __int128 Mantissa;
 
     static constexpr int maxDigits = 38;
+    // The exponent range keeps every canonical text short (at most ~170 characters). A result
+    // above it is NaN (overflow); one below it is rounded half up at 10^minExponent, down to zero.
+    static constexpr int minExponent = -128;
+    static constexpr int maxExponent = 127;
 
     // Zero.
     constexpr Decimal() = default;
@@ -24,11 +28,18 @@ public:
     static Decimal nan();
     static Decimal fromInt(std::int32_t value);
     static Decimal fromInt64(std::int64_t value);
-    // At least 15 significant digits of the double survive; whole numbers of seconds are exact.
+    // The shortest decimal that reads back as the same double (so 0.1 gives 0.1): at least 15
+    // significant digits survive and whole numbers of seconds are exact. Infinity and a double
+    // beyond the exponent range give NaN.
     static Decimal fromDouble(double value);
     // The canonical text: optional '-', digits, optional '.' and digits ("45.5", "-0.125", "1500"),
     // or "NaN". Anything else (grouping, a comma, blanks, exponents) is not a decimal: nullopt.
+    // More than 38 significant digits are rounded half up; a number beyond the exponent range
+    // gives nullopt.
     static std::optional<Decimal> fromString(std::string_view text);
+    // The canonical text, optionally followed by a power of ten ("1.5E+3", "5.4e-03"): the form in
+    // which number libraries hand out exact decimals.
+    static std::optional<Decimal> fromScientificString(std::string_view text);
 
     bool isNaN() const { return nan_; }
     bool isZero() const { return !nan_ && mantissa_ == 0; }
@@ -57,6 +68,12 @@ public:
     friend std::partial_ordering operator<=>(const Decimal &a, const Decimal &b);
 
 private:
+    // Rounds half up to 38 digits and into the exponent range; overflow gives NaN.
+    static Decimal compose(bool negative, Mantissa magnitude, std::int64_t exponent);
+    static Decimal sum(const Decimal &a, const Decimal &b, bool subtract);
+    static std::optional<Decimal> parse(std::string_view text, bool allowPowerOfTen);
+    friend struct DecimalParts;
+
     Mantissa mantissa_ = 0;
     std::int32_t exponent_ = 0;
     bool negative_ = false;
