@@ -1,0 +1,114 @@
+#include "util/TimeRounding.h"
+
+#include "util/WorkingCalendar.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+enum class Direction { Up, Down, Nearest, Unchanged };
+
+int roundedMinute(int minute, int interval, Direction direction)
+{
+    const int down = minute / interval * interval;
+    const int up = (minute + interval - 1) / interval * interval;
+    switch (direction) {
+    case Direction::Up:
+        return up;
+    case Direction::Down:
+        return down;
+    case Direction::Nearest:
+        return 2 * (minute % interval) >= interval ? up : down;
+    case Direction::Unchanged:
+        break;
+    }
+    return minute;
+}
+
+// The local minute is rounded, but the result moves along the time line by the minutes it changed
+// rather than being rebuilt from wall-clock fields: in the hour that the end of daylight saving repeats,
+// a rebuilt time could land in the other occurrence, an hour away.
+Timestamp withMinuteRounded(Timestamp t, int interval, Direction direction)
+{
+    const Timestamp wholeSecond = Timestamp::fromSecondsSinceEpoch(std::floor(t.secondsSinceEpoch()));
+    const int minute = WorkingCalendar::components(wholeSecond).minute;
+    return wholeSecond.addingSeconds(60.0 * (roundedMinute(minute, interval, direction) - minute));
+}
+
+Direction beginDirection(int roundingMode)
+{
+    switch (roundingMode) {
+    case 1:
+    case 5:
+        return Direction::Up;
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+        return Direction::Down;
+    case 7:
+        return Direction::Nearest;
+    default:
+        return Direction::Unchanged;
+    }
+}
+
+Direction endDirection(int roundingMode)
+{
+    switch (roundingMode) {
+    case 1:
+    case 6:
+        return Direction::Up;
+    case 2:
+    case 5:
+        return Direction::Down;
+    case 7:
+        return Direction::Nearest;
+    default:
+        return Direction::Unchanged;
+    }
+}
+
+bool isDurationMode(int roundingMode)
+{
+    return roundingMode == 3 || roundingMode == 4;
+}
+
+// Whole intervals of the duration, never fewer than one: a stop before its start gets one interval too,
+// so a rounded record never ends before it begins.
+double roundedDurationMinutes(Timestamp end, Timestamp begin, int roundingMode, int interval)
+{
+    const double intervals = end.secondsSince(begin) / 60.0 / interval;
+    const double minutes = (roundingMode == 3 ? std::ceil(intervals) : std::floor(intervals)) * interval;
+    return minutes > 0 ? minutes : interval;
+}
+
+} // namespace
+
+int retrieveRundungsIntervallForIncrement(int increment)
+{
+    static constexpr std::array<int, 11> minutes = {0, 5, 10, 15, 20, 30, 40, 45, 60, 75, 90};
+    if (increment < 0 || increment >= int(minutes.size()))
+        return 0;
+    return minutes[size_t(increment)];
+}
+
+Timestamp roundBeginDateWithRoundingMode(Timestamp begin, int roundingMode, int increment)
+{
+    const int interval = retrieveRundungsIntervallForIncrement(increment);
+    if (roundingMode == 0 || interval == 0)
+        return begin;
+    return withMinuteRounded(begin, interval, beginDirection(roundingMode));
+}
+
+Timestamp roundEndDateWithBeginDate(Timestamp end, Timestamp beginDate, int roundingMode, int increment)
+{
+    const int interval = retrieveRundungsIntervallForIncrement(increment);
+    if (roundingMode == 0 || interval == 0)
+        return end;
+    if (!isDurationMode(roundingMode))
+        return withMinuteRounded(end, interval, endDirection(roundingMode));
+    const Timestamp roundedBegin = roundBeginDateWithRoundingMode(beginDate, roundingMode, increment);
+    return roundedBegin.addingSeconds(60.0 * roundedDurationMinutes(end, beginDate, roundingMode, interval));
+}
