@@ -1,5 +1,7 @@
 #include "util/DurationTexts.h"
 
+#include "util/DecimalFormatting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -77,4 +79,19 @@ QString formatNSTimeIntervalAsNSStringForExport(double seconds, int)
 {
     const HoursAndMinutes total = totalHoursAndMinutes(wholeSeconds(seconds));
     return twoDigits(total.hours) + QLatin1Char(':') + twoDigits(total.minutes);
+}
+
+Decimal formatNSTimeIntervalAsDecimalNumber(double seconds)
+{
+    return Decimal::fromInt(wholeSeconds(seconds)) / Decimal::fromInt(secondsPerHour);
+}
+
+QString formatNSTimeIntervalAsDecimalString(double seconds)
+{
+    return decimalNumberToCurrencyStringWithoutSymbol(formatNSTimeIntervalAsDecimalNumber(seconds));
+}
+
+QString formatNSTimeIntervalAsDecimalStringWithSymbol(double seconds)
+{
+    return formatNSTimeIntervalAsDecimalString(seconds) + QLatin1Char('h');
 }

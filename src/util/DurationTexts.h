@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Decimal.h"
+
 #include <QString>
 
 // Durations are seconds; the accuracy picks the form of the text (seconds per unit).
@@ -15,3 +17,10 @@ QString formatNSTimeIntervalAsNSString(double seconds, int accuracy);
 
 // Total hours and minutes for exports, "27:05", whatever the accuracy.
 QString formatNSTimeIntervalAsNSStringForExport(double seconds, int accuracy);
+
+// Hours as a decimal: the whole seconds (truncated toward zero) divided by 3600 ("5400 s" is 1.5).
+Decimal formatNSTimeIntervalAsDecimalNumber(double seconds);
+// Those hours in the locale's decimal style with exactly two decimals ("1.50", "1,50").
+QString formatNSTimeIntervalAsDecimalString(double seconds);
+// The same with an "h" behind ("1,50h").
+QString formatNSTimeIntervalAsDecimalStringWithSymbol(double seconds);

@@ -1,4 +1,5 @@
 #include "util/DurationTexts.h"
+#include "util/UserLocale.h"
 
 #include "support/QtPrinting.h"
 
@@ -73,6 +74,56 @@ TEST(DurationTextsTest, ExportFormIsTotalHoursColonMinutes)
         SCOPED_TRACE(testing::PrintToString(c));
         EXPECT_EQ(
             formatNSTimeIntervalAsNSStringForExport(c.seconds, c.accuracy), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST(DurationTextsTest, DecimalHoursOfWholeSeconds)
+{
+    const struct {
+        double seconds;
+        const char *hours;
+    } cases[] = {
+        {5400, "1.5"},
+        {5400.9, "1.5"},
+        {-5400.9, "-1.5"},
+        {0, "0"},
+        {90, "0.025"},
+        {4443300, "1234.25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(formatNSTimeIntervalAsDecimalNumber(c.seconds), Decimal::fromString(c.hours).value());
+    }
+}
+
+class DurationTextsInLocaleTest : public testing::Test {
+protected:
+    void TearDown() override { UserLocale::set(QStringLiteral("en_US")); }
+};
+
+TEST_F(DurationTextsInLocaleTest, TwoDecimalsInTheLocalesStyle)
+{
+    const struct {
+        const char *locale;
+        double seconds;
+        const char *text;
+    } cases[] = {
+        {"en_US", 5400, "1.50"},
+        {"de_DE", 5400, "1,50"},
+        {"en_US", 0, "0.00"},
+        // 0.025 hours: a tie, rounded to the even digit.
+        {"en_US", 90, "0.02"},
+        {"de_DE", 150, "0,04"},
+        {"en_US", 4443300, "1,234.25"},
+        {"de_DE", 4443300, "1.234,25"},
+        {"en_US", -5400, "-1.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.seconds));
+        UserLocale::set(QString::fromLatin1(c.locale));
+        EXPECT_EQ(formatNSTimeIntervalAsDecimalString(c.seconds), QString::fromLatin1(c.text));
+        EXPECT_EQ(
+            formatNSTimeIntervalAsDecimalStringWithSymbol(c.seconds), QString::fromLatin1(c.text) + "h");
     }
 }
 
