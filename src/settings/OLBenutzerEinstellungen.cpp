@@ -72,7 +72,7 @@ template <typename Row, std::size_t N, typename E> constexpr bool rowsFollow(con
 static_assert(rowsFollow(flagSettings, Flag::count));
 static_assert(rowsFollow(numberSettings, Number::count));
 
-QString qtKey(std::string_view key)
+QString toQString(std::string_view key)
 {
     return QString::fromLatin1(key.data(), qsizetype(key.size()));
 }
@@ -118,7 +118,7 @@ OLBenutzerEinstellungen::OLBenutzerEinstellungen(const QString &filePath)
         flags_[index(row.which)] = row.firstRunValue;
     for (const NumberSetting &row : numberSettings)
         numbers_[index(row.which)] = row.firstRunValue;
-    appVersion_ = qtKey(firstRunAppVersion);
+    appVersion_ = toQString(firstRunAppVersion);
     openFile();
     ladeBenutzerEinstellungen();
 }
@@ -132,17 +132,17 @@ void OLBenutzerEinstellungen::openFile()
         return;
     // QSettings would write its partial reading over the file at the next flush.
     settings_.reset();
-    if (const std::optional<QString> aside = keepAside(filePath_)) {
-        qWarning().noquote() << QStringLiteral(
-            "Settings file %1 could not be read; kept it as %2 and started "
-            "with first-run settings.")
-                                    .arg(filePath_, *aside);
-    } else {
-        writable_ = false;
-        qWarning().noquote() << QStringLiteral("Settings file %1 could not be read nor moved aside; settings "
-                                               "will not be saved until it is repaired or removed.")
-                                    .arg(filePath_);
-    }
+    const std::optional<QString> aside = keepAside(filePath_);
+    writable_ = aside.has_value();
+    const QString message = aside
+        ? QStringLiteral(
+            "Settings file %1 could not be read; kept it as %2 and started with first-run settings.")
+              .arg(filePath_, *aside)
+        : QStringLiteral(
+            "Settings file %1 could not be read nor moved aside; settings will not be saved until "
+            "it is repaired or removed.")
+              .arg(filePath_);
+    qWarning().noquote() << message;
     settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
 }
 
@@ -170,10 +170,11 @@ Status OLBenutzerEinstellungen::writeAll(bool firstRunValues)
 {
     if (writable_) {
         for (const FlagSetting &row : flagSettings)
-            settings_->setValue(qtKey(row.key), firstRunValues ? row.firstRunValue : flag(row.which));
+            settings_->setValue(toQString(row.key), firstRunValues ? row.firstRunValue : flag(row.which));
         for (const NumberSetting &row : numberSettings)
-            settings_->setValue(qtKey(row.key), firstRunValues ? row.firstRunValue : number(row.which));
-        settings_->setValue(qtKey(Key::appVersion), firstRunValues ? qtKey(firstRunAppVersion) : appVersion_);
+            settings_->setValue(toQString(row.key), firstRunValues ? row.firstRunValue : number(row.which));
+        settings_->setValue(
+            toQString(Key::appVersion), firstRunValues ? toQString(firstRunAppVersion) : appVersion_);
         settings_->sync();
         if (settings_->status() == QSettings::NoError)
             return success();
@@ -184,19 +185,20 @@ Status OLBenutzerEinstellungen::writeAll(bool firstRunValues)
 
 void OLBenutzerEinstellungen::ladeBenutzerEinstellungen()
 {
-    if (!settings_->contains(qtKey(Key::anzahlAppStarts))) {
+    settings_->sync(); // picks up what another process wrote meanwhile
+    if (!settings_->contains(toQString(Key::anzahlAppStarts))) {
         if (const Status created = erstelleBenutzerEinstellungen(); !created)
             logFailure(created);
     }
     // A missing yes/no reads as no, whatever its first-run value.
     for (const FlagSetting &row : flagSettings)
-        setFlag(row.which, settings_->value(qtKey(row.key), false).toBool());
+        setFlag(row.which, settings_->value(toQString(row.key), false).toBool());
     for (const NumberSetting &row : numberSettings) {
         bool ok = false;
-        const int stored = settings_->value(qtKey(row.key)).toInt(&ok);
+        const int stored = settings_->value(toQString(row.key)).toInt(&ok);
         setNumber(row.which, ok ? stored : row.firstRunValue);
     }
-    setAppVersion(settings_->value(qtKey(Key::appVersion), qtKey(firstRunAppVersion)).toString());
+    setAppVersion(settings_->value(toQString(Key::appVersion), toQString(firstRunAppVersion)).toString());
 }
 
 int OLBenutzerEinstellungen::neueDokumentenNummer()
@@ -210,30 +212,27 @@ int OLBenutzerEinstellungen::neueDokumentenNummer()
     return next;
 }
 
-void OLBenutzerEinstellungen::setFlag(Flag which, bool value)
+template <typename T> void OLBenutzerEinstellungen::assign(T &stored, const T &value, std::string_view key)
 {
-    bool &stored = flags_[index(which)];
     if (stored == value)
         return;
     stored = value;
-    announceChange(key(which));
+    announceChange(key);
+}
+
+void OLBenutzerEinstellungen::setFlag(Flag which, bool value)
+{
+    assign(flags_[index(which)], value, key(which));
 }
 
 void OLBenutzerEinstellungen::setNumber(Number which, int value)
 {
-    int &stored = numbers_[index(which)];
-    if (stored == value)
-        return;
-    stored = value;
-    announceChange(key(which));
+    assign(numbers_[index(which)], value, key(which));
 }
 
 void OLBenutzerEinstellungen::setAppVersion(const QString &value)
 {
-    if (appVersion_ == value)
-        return;
-    appVersion_ = value;
-    announceChange(Key::appVersion);
+    assign(appVersion_, value, Key::appVersion);
 }
 
 void OLBenutzerEinstellungen::setSeperatorSemikolon(bool value)

@@ -171,6 +171,8 @@ private:
         return static_cast<std::size_t>(which);
     }
 
+    // Stores a value and tells the observers, unless nothing changes.
+    template <typename T> void assign(T &stored, const T &value, std::string_view key);
     void openFile();
     Status writeAll(bool firstRunValues);
 
