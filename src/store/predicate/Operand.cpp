@@ -1,0 +1,49 @@
+#include "store/predicate/Operand.h"
+
+#include "store/ManagedObject.h"
+
+#include <QList>
+
+Operand Operand::keyPath(QStringView path)
+{
+    Operand operand(Kind::KeyPath);
+    for (QStringView segment : path.split(u'.'))
+        operand.segments_.push_back(segment.toString().toStdString());
+    return operand;
+}
+
+Operand Operand::self()
+{
+    return Operand(Kind::Self);
+}
+
+Operand Operand::constant(Value value)
+{
+    Operand operand(Kind::Constant);
+    operand.constant_ = std::move(value);
+    return operand;
+}
+
+const Value &Operand::resolve(const ManagedObject &object, Value &scratch) const
+{
+    switch (kind_) {
+    case Kind::Constant:
+        return constant_;
+    case Kind::Self:
+        scratch = const_cast<ManagedObject *>(&object);
+        return scratch;
+    case Kind::KeyPath:
+        break;
+    }
+    scratch = object.value(segments_.front());
+    for (std::size_t i = 1; i < segments_.size(); ++i) {
+        ManagedObject *const *link = std::get_if<ManagedObject *>(&scratch);
+        if (!link || !*link) {
+            scratch = std::monostate{};
+            break;
+        }
+        const ManagedObject *next = *link;
+        scratch = next->value(segments_[i]);
+    }
+    return scratch;
+}

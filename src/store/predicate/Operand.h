@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/Value.h"
+
+#include <QStringView>
+
+#include <string>
+#include <vector>
+
+// One side of a comparison: a key path of the tested object, the object itself, or a value fixed when
+// the predicate was parsed (a literal or a bound argument).
+class Operand {
+public:
+    // "auftrag.auftraggeber.name": split once here, followed link by link at every evaluation.
+    static Operand keyPath(QStringView path);
+    static Operand self();
+    static Operand constant(Value value);
+
+    bool isConstant() const { return kind_ == Kind::Constant; }
+    const Value &constantValue() const { return constant_; }
+
+    // The operand's value for the object. Constants are answered in place; anything computed is
+    // put in `scratch`, which the caller provides so that evaluation needs no allocation of its own.
+    const Value &resolve(const ManagedObject &object, Value &scratch) const;
+
+private:
+    enum class Kind { KeyPath, Self, Constant };
+
+    explicit Operand(Kind kind)
+        : kind_(kind)
+    {
+    }
+
+    Kind kind_;
+    std::vector<std::string> segments_;
+    Value constant_;
+};

@@ -1,0 +1,39 @@
+#include "store/predicate/Predicate.h"
+
+#include "store/predicate/PredicateParser.h"
+
+Predicate::Predicate(std::shared_ptr<const PredicateNode> root, QString format, std::vector<Value> arguments,
+    bool topLevelDisjunction)
+    : root_(std::move(root))
+    , format_(std::move(format))
+    , arguments_(std::move(arguments))
+    , topLevelDisjunction_(topLevelDisjunction)
+{
+}
+
+Result<Predicate> Predicate::parse(const QString &format, std::vector<Value> arguments)
+{
+    Result<ParsedPredicate> parsed = parsePredicateFormat(format, arguments);
+    if (!parsed)
+        return parsed.error();
+    return Predicate(std::move(parsed->root), format, std::move(arguments), parsed->topLevelDisjunction);
+}
+
+Predicate Predicate::andPredicate(const Predicate &left, const Predicate &right)
+{
+    std::vector<Value> arguments = left.arguments_;
+    arguments.insert(arguments.end(), right.arguments_.begin(), right.arguments_.end());
+    return Predicate(std::make_shared<AndNode>(std::vector<PredicateNodePointer>{left.root_, right.root_}),
+        left.formatForConjunction() + QStringLiteral(" AND ") + right.formatForConjunction(),
+        std::move(arguments), false);
+}
+
+bool Predicate::evaluate(const ManagedObject &object) const
+{
+    return root_->evaluate(object);
+}
+
+QString Predicate::formatForConjunction() const
+{
+    return topLevelDisjunction_ ? QStringLiteral("(%1)").arg(format_) : format_;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/Value.h"
+#include "util/Result.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ManagedObject;
+class PredicateNode;
+
+// A test of one object, read once from the store's predicate format ("(startZeit >= %@) AND
+// (notiz contains[cd] %@)") with its arguments bound as values, then evaluated against many objects.
+// Arguments never become part of the text, so a name with quotes, "%@" or "AND" in it is just a name.
+// A cheap value type: copies share the parsed tree.
+class Predicate {
+public:
+    // Fails with a message naming the text and the place when the text cannot be read, or when the
+    // number of arguments differs from the number of %@ in it.
+    static Result<Predicate> parse(const QString &format, std::vector<Value> arguments = {});
+
+    // Both must hold. The format text is the two texts joined by " AND " (a side with an OR outside
+    // its parentheses is put in parentheses), the arguments are the left's followed by the right's.
+    static Predicate andPredicate(const Predicate &left, const Predicate &right);
+
+    bool evaluate(const ManagedObject &object) const;
+
+    const QString &predicateFormat() const { return format_; }
+    const std::vector<Value> &arguments() const { return arguments_; }
+
+private:
+    Predicate(std::shared_ptr<const PredicateNode> root, QString format, std::vector<Value> arguments,
+        bool topLevelDisjunction);
+
+    QString formatForConjunction() const;
+
+    std::shared_ptr<const PredicateNode> root_;
+    QString format_;
+    std::vector<Value> arguments_;
+    bool topLevelDisjunction_;
+};
