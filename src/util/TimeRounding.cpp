@@ -75,13 +75,13 @@ bool isDurationMode(int roundingMode)
     return roundingMode == 3 || roundingMode == 4;
 }
 
-// Whole intervals of the duration, never fewer than one: a stop before its start gets one interval too,
-// so a rounded record never ends before it begins.
+// Whole intervals of the duration; a duration that rounds to nothing counts one interval. A stop
+// before its start keeps its negative duration, as unrounded records do, rather than being billed.
 double roundedDurationMinutes(Timestamp end, Timestamp begin, int roundingMode, int interval)
 {
     const double intervals = end.secondsSince(begin) / 60.0 / interval;
     const double minutes = (roundingMode == 3 ? std::ceil(intervals) : std::floor(intervals)) * interval;
-    return minutes > 0 ? minutes : interval;
+    return minutes == 0 ? interval : minutes;
 }
 
 } // namespace

@@ -107,7 +107,9 @@ TEST(TimeRoundingTest, RoundsTheStop)
             3, 3, localTime(2024, 3, 5, 10, 30, 20)},
         {"duration of 75 minutes", localTime(2024, 3, 5, 10, 20), localTime(2024, 3, 5, 11, 40), 3, 9,
             localTime(2024, 3, 5, 12, 30)},
-        {"stop before start still gets one interval", begin, localTime(2024, 3, 5, 9, 50), 4, 3,
+        {"stop before start keeps a negative duration", begin, localTime(2024, 3, 5, 9, 50), 4, 3,
+            localTime(2024, 3, 5, 9, 30)},
+        {"stop just before start rounds up to one interval", begin, localTime(2024, 3, 5, 10, 0), 3, 3,
             localTime(2024, 3, 5, 10, 15)},
         // Two real hours on the day summer time begins stay two hours.
         {"duration across the skipped hour", localTime(2024, 3, 31, 1, 0), localTime(2024, 3, 31, 4, 0), 3, 8,
