@@ -38,21 +38,38 @@ const Wide &widePowerOfTen(int exponent)
     return powers[std::size_t(exponent)];
 }
 
-// The number of decimal digits of a mantissa below 10^38 (0 for zero).
+// floor(bits * log10(2)) is the digit count or one less; one comparison with a power of ten decides.
+constexpr int digitsBelowBitLength(int bits)
+{
+    return (bits * 1233) >> 12;
+}
+
+// The number of decimal digits (0 for zero).
 int digitCount(Mantissa value)
 {
-    int digits = 0;
-    while (digits <= Decimal::maxDigits && value >= powersOfTen[std::size_t(digits)])
-        ++digits;
-    return digits;
+    const auto high = std::uint64_t(value >> 64);
+    const int bits = high != 0 ? 128 - __builtin_clzll(high)
+        : value != 0           ? 64 - __builtin_clzll(std::uint64_t(value))
+                               : 0;
+    const int estimate = digitsBelowBitLength(bits);
+    return value >= powersOfTen[std::size_t(estimate)] ? estimate + 1 : estimate;
 }
 
 int digitCount(const Wide &value)
 {
-    int digits = 0;
-    while (digits <= widestDigits && value >= widePowerOfTen(digits))
-        ++digits;
-    return digits;
+    if (value.is_zero())
+        return 0;
+    const int estimate = digitsBelowBitLength(int(boost::multiprecision::msb(value)) + 1);
+    return value >= widePowerOfTen(estimate) ? estimate + 1 : estimate;
+}
+
+// Divisions by a single 64-bit limb are far cheaper than by a 256-bit power of ten.
+Wide dividedByPowerOfTen(Wide value, int exponent)
+{
+    constexpr int limbDigits = 19;
+    for (; exponent > limbDigits; exponent -= limbDigits)
+        value /= std::uint64_t(powersOfTen[limbDigits]);
+    return value / std::uint64_t(powersOfTen[std::size_t(exponent)]);
 }
 
 Mantissa toMantissa(const Wide &value)
@@ -79,7 +96,7 @@ Rounded roundHalfUp(const Wide &magnitude, std::int64_t exponent)
     if (drop > digits)
         return {0, Decimal::minExponent};
 
-    const Wide kept = magnitude / widePowerOfTen(int(drop - 1));
+    const Wide kept = dividedByPowerOfTen(magnitude, int(drop - 1));
     Mantissa mantissa = toMantissa(kept / 10);
     std::int64_t resultExponent = exponent + drop;
     if (kept % 10 >= 5 && ++mantissa == mantissaLimit) {

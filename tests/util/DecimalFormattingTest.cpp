@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -152,6 +154,32 @@ TEST_F(DecimalFormattingTest, PresenceNeedsANumberThatIsNotNaN)
         EXPECT_EQ(isNotNilOrNull(c.number), c.present);
         EXPECT_EQ(isValueADecimalNumber(c.number), c.present);
     }
+}
+
+// A publication formats on a background thread while the user may switch the locale: a formatter
+// replaced under a running call would be a use after free, which the sanitizer reports.
+TEST_F(DecimalFormattingTest, FormatsOnABackgroundThreadWhileTheLocaleChanges)
+{
+    const std::optional<Decimal> amount = dec("1234.5");
+    const QString english = QStringLiteral("$1,234.50");
+    const QString german = "1.234,50" + euro;
+    std::atomic<bool> done{false};
+    std::atomic<int> unexpected{0};
+    std::thread publisher([&] {
+        while (!done.load()) {
+            const QString text = decimalNumberToCurrencyStringWithSymbol(amount);
+            if (text != english && text != german)
+                ++unexpected;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        const bool inGerman = i % 2 == 0;
+        UserLocale::set(QString::fromLatin1(inGerman ? "de_DE" : "en_US"));
+        EXPECT_EQ(decimalNumberToCurrencyStringWithSymbol(amount), inGerman ? german : english);
+    }
+    done = true;
+    publisher.join();
+    EXPECT_EQ(unexpected.load(), 0);
 }
 
 } // namespace

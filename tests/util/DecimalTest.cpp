@@ -18,12 +18,14 @@ Decimal dec(std::string_view text)
 
 const std::string thirtyEightNines = std::string(38, '9');
 
+struct TextCase {
+    const char *text;
+    const char *canonical;
+};
+
 TEST(DecimalTest, CanonicalTextRoundTrips)
 {
-    struct Case {
-        const char *text;
-        const char *canonical;
-    } cases[] = {
+    const TextCase cases[] = {
         {"45.5", "45.5"},
         {"45.50", "45.5"},
         {"1500", "1500"},
@@ -39,7 +41,7 @@ TEST(DecimalTest, CanonicalTextRoundTrips)
         {"0.123456789012345678901234567890123456785", "0.12345678901234567890123456789012345679"},
         {"-0.123456789012345678901234567890123456784", "-0.12345678901234567890123456789012345678"},
     };
-    for (const Case &c : cases) {
+    for (const TextCase &c : cases) {
         SCOPED_TRACE(c.text);
         const std::optional<Decimal> parsed = Decimal::fromString(c.text);
         ASSERT_TRUE(parsed.has_value());
@@ -60,17 +62,14 @@ TEST(DecimalTest, FromStringRejectsEverythingButTheCanonicalForm)
 
 TEST(DecimalTest, ScientificTextTakesAPowerOfTen)
 {
-    struct Case {
-        const char *text;
-        const char *canonical;
-    } cases[] = {
+    const TextCase cases[] = {
         {"1E3", "1000"},
         {"1.5E+3", "1500"},
         {"5.4e-03", "0.0054"},
         {"-1.2345678901234567890123456789012E+29", "-123456789012345678901234567890.12"},
         {"1E-200", "0"},
     };
-    for (const Case &c : cases) {
+    for (const TextCase &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(dec(c.text).toString(), c.canonical);
     }
