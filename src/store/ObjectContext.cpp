@@ -1,0 +1,406 @@
+#include "store/ObjectContext.h"
+
+#include "store/PendingSet.h"
+#include "store/PersistentStore.h"
+#include "store/ValueOrdering.h"
+#if __has_include("store/predicate/Predicate.h")
+#include "store/predicate/Predicate.h"
+#endif
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
+namespace {
+
+struct EntityObjects {
+    EntityClass entityClass;
+    // Live objects, and those deleted or discarded until the save that ends them.
+    std::vector<std::unique_ptr<ManagedObject>> objects;
+    std::int64_t nextId = 1;
+    // Relationships without an inverse that point at this entity: (entity index, relationship).
+    std::vector<std::pair<std::size_t, int>> inverselessReferences;
+};
+
+bool matches(const ManagedObject &object, const Predicate *predicate)
+{
+#if __has_include("store/predicate/Predicate.h")
+    return !predicate || predicate->evaluate(object);
+#else
+    (void)object;
+    return !predicate;
+#endif
+}
+
+} // namespace
+
+struct ObjectContext::State {
+    std::vector<EntityObjects> entities;
+    std::unique_ptr<PersistentStore> store;
+
+    PendingSet inserted;
+    PendingSet updated;
+    PendingSet deleted;
+    // Inserted and deleted again before any save: never written, freed at the next save.
+    PendingSet discarded;
+
+    std::vector<std::pair<Token, SaveObserver>> observers;
+    Token nextToken = 1;
+
+    explicit State(std::span<const EntityClass> classes);
+
+    EntityObjects *entity(std::string_view name);
+    std::size_t indexOf(const EntityDescription &description) const;
+
+    bool isGone(ManagedObject *object) const
+    {
+        return (!deleted.empty() && deleted.contains(object))
+            || (!discarded.empty() && discarded.contains(object));
+    }
+
+    template <typename Visit>
+    void forEachLive(const EntityObjects &entity, const Predicate *predicate, Visit visit) const
+    {
+        for (const auto &object : entity.objects)
+            if (!isGone(object.get()) && matches(*object, predicate))
+                visit(object.get());
+    }
+
+    Status load();
+    void link(ManagedObject *source, int relationshipIndex, ManagedObject *target);
+    void nullifyReferencesTo(ManagedObject *object);
+    void runWillSaveHooks();
+    std::vector<std::unique_ptr<ManagedObject>> releaseGoneObjects();
+};
+
+ObjectContext::State::State(std::span<const EntityClass> classes)
+{
+    entities.reserve(classes.size());
+    for (const EntityClass &entityClass : classes)
+        entities.push_back({entityClass, {}, 1, {}});
+    for (std::size_t source = 0; source < entities.size(); ++source) {
+        const EntityDescription &description = *entities[source].entityClass.description;
+        for (std::size_t r = 0; r < description.relationships.size(); ++r) {
+            const RelationshipDescription &relationship = description.relationships[r];
+            if (!relationship.inverseName.empty())
+                continue;
+            if (EntityObjects *destination = entity(relationship.destinationEntity))
+                destination->inverselessReferences.emplace_back(source, int(r));
+        }
+    }
+}
+
+EntityObjects *ObjectContext::State::entity(std::string_view name)
+{
+    for (EntityObjects &candidate : entities)
+        if (candidate.entityClass.description->name == name)
+            return &candidate;
+    return nullptr;
+}
+
+std::size_t ObjectContext::State::indexOf(const EntityDescription &description) const
+{
+    for (std::size_t i = 0; i < entities.size(); ++i)
+        if (entities[i].entityClass.description == &description)
+            return i;
+    return entities.size();
+}
+
+// Loading bypasses the relationship setters: the rows are consistent by construction, and the
+// setters' duplicate checks would make loading quadratic in the size of a to-many side.
+void ObjectContext::State::link(ManagedObject *source, int relationshipIndex, ManagedObject *target)
+{
+    const RelationshipDescription &relationship
+        = source->entity().relationships[std::size_t(relationshipIndex)];
+    ManagedObject::Link &link = source->links_[std::size_t(relationshipIndex)];
+    if (relationship.toMany)
+        link.many.push_back(target);
+    else
+        link.one = target;
+}
+
+Status ObjectContext::State::load()
+{
+    std::vector<const EntityDescription *> descriptions;
+    for (const EntityObjects &entity : entities)
+        descriptions.push_back(entity.entityClass.description);
+    if (Status attached = store->attach(descriptions); !attached)
+        return attached;
+
+    // To-one ids of every loaded object, resolved once all objects exist.
+    struct PendingToOne {
+        ManagedObject *source;
+        int relationshipIndex;
+        std::int64_t targetId;
+    };
+    std::vector<PendingToOne> toOnes;
+    for (std::size_t e = 0; e < entities.size(); ++e) {
+        EntityObjects &entity = entities[e];
+        const EntityDescription &description = *entity.entityClass.description;
+        std::vector<int> toOneIndexes;
+        for (std::size_t r = 0; r < description.relationships.size(); ++r)
+            if (!description.relationships[r].toMany)
+                toOneIndexes.push_back(int(r));
+        Status read = store->readObjects(e, [&](const StoredRow &row) {
+            std::unique_ptr<ManagedObject> object = entity.entityClass.create();
+            object->storeId_ = row.id();
+            for (std::size_t a = 0; a < description.attributes.size(); ++a)
+                object->attributes_[a] = row.attribute(int(a));
+            for (int r : toOneIndexes)
+                if (std::int64_t target = row.toOneId(r))
+                    toOnes.push_back({object.get(), r, target});
+            entity.nextId = std::max(entity.nextId, object->storeId_ + 1);
+            entity.objects.push_back(std::move(object));
+        });
+        if (!read)
+            return read;
+    }
+
+    // Rows come in id order, so each entity's objects are sorted by id.
+    auto find = [this](std::string_view entityName, std::int64_t id) -> ManagedObject * {
+        EntityObjects *target = entity(entityName);
+        if (!target)
+            return nullptr;
+        auto it = std::lower_bound(target->objects.begin(), target->objects.end(), id,
+            [](const auto &object, std::int64_t wanted) { return object->storeId_ < wanted; });
+        return it != target->objects.end() && (*it)->storeId_ == id ? it->get() : nullptr;
+    };
+    for (const PendingToOne &pending : toOnes) {
+        const RelationshipDescription &relationship
+            = pending.source->entity().relationships[std::size_t(pending.relationshipIndex)];
+        // A link to a row that no longer exists reads as no link.
+        ManagedObject *target = find(relationship.destinationEntity, pending.targetId);
+        if (!target)
+            continue;
+        link(pending.source, pending.relationshipIndex, target);
+        const int inverse = pending.source->inverseIndexOf(pending.relationshipIndex, *target);
+        // A to-one inverse stores its own column and links itself.
+        if (inverse >= 0 && target->entity().relationships[std::size_t(inverse)].toMany)
+            link(target, inverse, pending.source);
+    }
+    return store->readLinks([&](const StoredLink &stored) {
+        const EntityDescription &description = *entities[stored.entityIndex].entityClass.description;
+        const RelationshipDescription &relationship
+            = description.relationships[std::size_t(stored.relationshipIndex)];
+        ManagedObject *source = find(description.name, stored.sourceId);
+        ManagedObject *target = find(relationship.destinationEntity, stored.targetId);
+        if (!source || !target)
+            return;
+        link(source, stored.relationshipIndex, target);
+        if (int inverse = source->inverseIndexOf(stored.relationshipIndex, *target); inverse >= 0)
+            link(target, inverse, source);
+    });
+}
+
+void ObjectContext::State::nullifyReferencesTo(ManagedObject *object)
+{
+    const EntityObjects *own = entity(object->entityName());
+    for (const auto &[entityIndex, relationshipIndex] : own->inverselessReferences) {
+        const bool toMany = entities[entityIndex]
+                                .entityClass.description->relationships[std::size_t(relationshipIndex)]
+                                .toMany;
+        for (const auto &holder : entities[entityIndex].objects) {
+            if (toMany)
+                holder->removeFromMany(relationshipIndex, object);
+            else if (holder->toOne(relationshipIndex) == object)
+                holder->setToOne(relationshipIndex, nullptr);
+        }
+    }
+    const std::span<const RelationshipDescription> relationships = object->entity().relationships;
+    for (std::size_t r = 0; r < relationships.size(); ++r) {
+        if (relationships[r].toMany) {
+            const std::vector<ManagedObject *> targets = object->toMany(int(r));
+            for (ManagedObject *target : targets)
+                object->removeFromMany(int(r), target);
+        } else {
+            object->setToOne(int(r), nullptr);
+        }
+    }
+}
+
+void ObjectContext::State::runWillSaveHooks()
+{
+    // A hook may change other objects; those get their hook too, each object once.
+    std::unordered_set<ManagedObject *> done;
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<ManagedObject *> round;
+        for (const PendingSet *set : {&inserted, &updated})
+            for (ManagedObject *object : set->objects())
+                if (!done.contains(object))
+                    round.push_back(object);
+        for (ManagedObject *object : round) {
+            done.insert(object);
+            object->willSave();
+            more = true;
+        }
+    }
+}
+
+std::vector<std::unique_ptr<ManagedObject>> ObjectContext::State::releaseGoneObjects()
+{
+    std::vector<std::unique_ptr<ManagedObject>> gone;
+    if (deleted.empty() && discarded.empty())
+        return gone;
+    for (EntityObjects &entity : entities) {
+        auto live = std::stable_partition(entity.objects.begin(), entity.objects.end(),
+            [this](const auto &object) { return !isGone(object.get()); });
+        std::move(live, entity.objects.end(), std::back_inserter(gone));
+        entity.objects.erase(live, entity.objects.end());
+    }
+    return gone;
+}
+
+ObjectContext::ObjectContext() = default;
+
+ObjectContext::~ObjectContext() = default;
+
+Result<std::unique_ptr<ObjectContext>> ObjectContext::open(
+    std::span<const EntityClass> entities, std::unique_ptr<PersistentStore> store)
+{
+    std::unique_ptr<ObjectContext> context(new ObjectContext);
+    context->state_ = std::make_unique<State>(entities);
+    context->state_->store = std::move(store);
+    if (Status loaded = context->state_->load(); !loaded)
+        return loaded.error();
+    for (EntityObjects &entity : context->state_->entities)
+        for (const auto &object : entity.objects)
+            object->context_ = context.get();
+    return context;
+}
+
+std::unique_ptr<ObjectContext> ObjectContext::inMemory(std::span<const EntityClass> entities)
+{
+    std::unique_ptr<ObjectContext> context(new ObjectContext);
+    context->state_ = std::make_unique<State>(entities);
+    return context;
+}
+
+ManagedObject *ObjectContext::insertNewObject(std::string_view entityName)
+{
+    EntityObjects *entity = state_->entity(entityName);
+    if (!entity)
+        return nullptr;
+    std::unique_ptr<ManagedObject> created = entity->entityClass.create();
+    ManagedObject *object = created.get();
+    object->context_ = this;
+    object->storeId_ = entity->nextId++;
+    entity->objects.push_back(std::move(created));
+    state_->inserted.add(object);
+    object->awakeFromInsert();
+    return object;
+}
+
+std::vector<ManagedObject *> ObjectContext::fetch(
+    std::string_view entityName, const Predicate *predicate, std::span<const SortDescriptor> sortKeys) const
+{
+    std::vector<ManagedObject *> result;
+    const EntityObjects *entity = state_->entity(entityName);
+    if (!entity)
+        return result;
+    state_->forEachLive(*entity, predicate, [&](ManagedObject *object) { result.push_back(object); });
+    if (sortKeys.empty() || result.size() < 2)
+        return result;
+
+    // Each key is read once per object, not once per comparison.
+    std::vector<QByteArray> paths;
+    for (const SortDescriptor &key : sortKeys)
+        paths.push_back(key.keyPath.toUtf8());
+    const std::size_t width = sortKeys.size();
+    std::vector<Value> keys;
+    keys.reserve(result.size() * width);
+    for (ManagedObject *object : result)
+        for (const QByteArray &path : paths)
+            keys.push_back(
+                object->valueForKeyPath(std::string_view(path.constData(), std::size_t(path.size()))));
+
+    std::vector<std::size_t> order(result.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < width; ++k) {
+            int c = ValueOrdering::compare(
+                keys[a * width + k], keys[b * width + k], sortKeys[k].caseInsensitive);
+            if (c != 0)
+                return sortKeys[k].ascending ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    std::vector<ManagedObject *> sorted;
+    sorted.reserve(result.size());
+    for (std::size_t index : order)
+        sorted.push_back(result[index]);
+    return sorted;
+}
+
+std::size_t ObjectContext::count(std::string_view entityName, const Predicate *predicate) const
+{
+    std::size_t n = 0;
+    if (const EntityObjects *entity = state_->entity(entityName))
+        state_->forEachLive(*entity, predicate, [&n](ManagedObject *) { ++n; });
+    return n;
+}
+
+void ObjectContext::deleteObject(ManagedObject *object)
+{
+    if (!object || object->context_ != this || state_->isGone(object))
+        return;
+    if (state_->inserted.contains(object)) {
+        state_->inserted.remove(object);
+        state_->discarded.add(object);
+    } else {
+        state_->updated.remove(object);
+        state_->deleted.add(object);
+    }
+    // Every delete rule is nullify: the objects on the other side lose the link and stay.
+    state_->nullifyReferencesTo(object);
+}
+
+bool ObjectContext::hasChanges() const
+{
+    return !state_->inserted.empty() || !state_->updated.empty() || !state_->deleted.empty();
+}
+
+Status ObjectContext::save()
+{
+    State &s = *state_;
+    if (!hasChanges()) {
+        s.releaseGoneObjects();
+        s.discarded.take();
+        return success();
+    }
+    s.runWillSaveHooks();
+    if (s.store) {
+        const StoreChanges changes{s.inserted.objects(), s.updated.objects(), s.deleted.objects()};
+        if (Status written = s.store->write(changes); !written)
+            return written;
+    }
+    // Deleted objects stay alive until the observers have seen them.
+    const std::vector<std::unique_ptr<ManagedObject>> gone = s.releaseGoneObjects();
+    s.discarded.take();
+    const SaveNotification notification{s.inserted.take(), s.updated.take(), s.deleted.take()};
+    const auto observers = s.observers;
+    for (const auto &[token, observer] : observers)
+        observer(notification);
+    return success();
+}
+
+ObjectContext::Token ObjectContext::addDidSaveObserver(SaveObserver observer)
+{
+    const Token token = state_->nextToken++;
+    state_->observers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void ObjectContext::removeDidSaveObserver(Token token)
+{
+    std::erase_if(state_->observers, [token](const auto &entry) { return entry.first == token; });
+}
+
+void ObjectContext::objectDidChange(ManagedObject *object)
+{
+    if (object->context_ != this || state_->inserted.contains(object) || state_->isGone(object))
+        return;
+    state_->updated.add(object);
+}

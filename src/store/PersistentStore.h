@@ -1,0 +1,87 @@
+#pragma once
+
+#include "store/EntityDescription.h"
+#include "store/Value.h"
+#include "util/Result.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class ManagedObject;
+class Statement;
+struct EntityTable;
+
+// One row of an entity's table as the context loads it.
+class StoredRow {
+public:
+    std::int64_t id() const;
+    Value attribute(int attributeIndex) const;
+    // The row id of the to-one relationship's target; 0 when it has none.
+    std::int64_t toOneId(int relationshipIndex) const;
+
+private:
+    friend class PersistentStore;
+    StoredRow(const Statement &statement, const EntityTable &table)
+        : statement_(statement)
+        , table_(table)
+    {
+    }
+    const Statement &statement_;
+    const EntityTable &table_;
+};
+
+// A pair of a to-many relationship kept in a join table, both sides by row id.
+struct StoredLink {
+    std::size_t entityIndex;
+    int relationshipIndex;
+    std::int64_t sourceId;
+    std::int64_t targetId;
+};
+
+// What one save writes.
+struct StoreChanges {
+    std::span<ManagedObject *const> inserted;
+    std::span<ManagedObject *const> updated;
+    std::span<ManagedObject *const> deleted;
+};
+
+// The SQLite file behind an object context: one table per entity, one column per attribute and per
+// to-one relationship (the target's row id), a join table per to-many relationship whose inverse is
+// to-many (or absent). To-many sides of a to-one are derived from the to-one when loading.
+class PersistentStore {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // The version of the table layout this program writes (PRAGMA user_version).
+    static constexpr int schemaVersion = 1;
+
+    // Opens the file; for writing it takes the store's lock (a second writer is refused) and
+    // creates the file when it does not exist. A file that is not a store of ours is refused and
+    // never changed.
+    static Result<std::unique_ptr<PersistentStore>> open(const QString &filePath, Access access);
+    ~PersistentStore();
+
+    const QString &filePath() const;
+    Access access() const;
+
+    // Brings the tables to the shape of the entities (creating or migrating them when writing).
+    Status attach(std::span<const EntityDescription *const> entities);
+
+    // Every row of the entity, in the order of their ids.
+    Status readObjects(std::size_t entityIndex, const std::function<void(const StoredRow &)> &each);
+    // Every pair of every join table.
+    Status readLinks(const std::function<void(const StoredLink &)> &each);
+
+    // Writes the changes in one transaction: all of them or, on failure, none.
+    Status write(const StoreChanges &changes);
+
+private:
+    struct State;
+    explicit PersistentStore(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QString>
+
+// The failures of the store layer that are ours rather than SQLite's, with texts a person can act on.
+namespace StoreErrors {
+
+inline const QString domain = QStringLiteral("Store");
+
+enum Code {
+    InUse = 1,
+    NotAStore = 2,
+    NewerVersion = 3,
+    OlderVersionReadOnly = 4,
+    InvalidSchema = 5,
+    System = 6,
+    ReadOnly = 7,
+};
+
+Error inUse(const QString &path);
+Error notAStore(const QString &path, const QString &why);
+Error newerVersion(const QString &path, int version);
+Error olderVersionReadOnly(const QString &path, int version);
+Error invalidSchema(const QString &name);
+Error systemError(const QString &path, int errorNumber);
+Error readOnly(const QString &path);
+
+} // namespace StoreErrors

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QString>
+
+// The one-writer rule: an exclusive advisory lock on a file beside the store, held while a writer
+// has the store open. The kernel drops it when the holder ends, however it ends, so a lock left
+// behind by a crashed process never blocks the next start.
+class StoreLock {
+public:
+    // Fails at once (never waits) when another writer holds the lock, in this process or another.
+    static Result<StoreLock> acquire(const QString &lockFilePath);
+
+    StoreLock(StoreLock &&other) noexcept;
+    StoreLock &operator=(StoreLock &&other) noexcept;
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+    ~StoreLock();
+
+private:
+    explicit StoreLock(int descriptor)
+        : descriptor_(descriptor)
+    {
+    }
+    int descriptor_ = -1;
+};

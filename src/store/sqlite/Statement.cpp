@@ -1,0 +1,116 @@
+#include "store/sqlite/Statement.h"
+
+#include "store/sqlite/Database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+Statement::Statement(Statement &&other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr))
+{
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(handle_);
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(handle_);
+}
+
+void Statement::bindNull(int index)
+{
+    sqlite3_bind_null(handle_, index + 1);
+}
+
+void Statement::bind(int index, std::int64_t value)
+{
+    sqlite3_bind_int64(handle_, index + 1, value);
+}
+
+void Statement::bind(int index, double value)
+{
+    sqlite3_bind_double(handle_, index + 1, value);
+}
+
+void Statement::bind(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(handle_, index + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindText(int index, std::string_view utf8)
+{
+    sqlite3_bind_text(handle_, index + 1, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+Result<bool> Statement::step()
+{
+    const int code = sqlite3_step(handle_);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    Error error = failure(code);
+    sqlite3_reset(handle_);
+    return error;
+}
+
+Status Statement::run()
+{
+    Result<bool> stepped = step();
+    while (stepped.ok() && stepped.value())
+        stepped = step();
+    reset();
+    if (!stepped)
+        return stepped.error();
+    return success();
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(handle_);
+    sqlite3_clear_bindings(handle_);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(handle_, column) == SQLITE_NULL;
+}
+
+std::int64_t Statement::integer(int column) const
+{
+    return sqlite3_column_int64(handle_, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(handle_, column);
+}
+
+std::string_view Statement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(handle_, column));
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(handle_, column)))
+                : std::string_view();
+}
+
+QString Statement::text(int column) const
+{
+    const std::string_view bytes = utf8(column);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+Error Statement::failure(int code) const
+{
+    sqlite3 *connection = sqlite3_db_handle(handle_);
+    return Error{sqliteErrorDomain, code, QString::fromUtf8(sqlite3_errmsg(connection)),
+        QString::fromUtf8(sqlite3_sql(handle_))};
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3_stmt;
+
+// One prepared statement. Parameters and columns count from 0 here (SQLite's parameters count
+// from 1; the wrapper hides that).
+class Statement {
+public:
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement();
+
+    void bindNull(int index);
+    void bind(int index, std::int64_t value);
+    void bind(int index, double value);
+    void bind(int index, const QString &value);
+    void bindText(int index, std::string_view utf8);
+
+    // True while a row is there to read; false when the statement is done.
+    Result<bool> step();
+    // Steps to the end (a statement without rows) and makes the statement ready for the next use.
+    Status run();
+    // Ready for the next use: steps forgotten, parameters null.
+    void reset();
+
+    bool isNull(int column) const;
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    std::string_view utf8(int column) const;
+
+private:
+    friend class Database;
+    explicit Statement(sqlite3_stmt *handle)
+        : handle_(handle)
+    {
+    }
+    Error failure(int code) const;
+    sqlite3_stmt *handle_ = nullptr;
+};

@@ -1,0 +1,321 @@
+#include "store/StoreTestEntities.h"
+
+#include "util/Clock.h"
+#include "util/UserLocale.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace StoreTestEntities;
+
+namespace {
+
+// The context behaves the same with and without a file behind it.
+enum class Backing { Memory, File };
+
+class ObjectContextTest : public testing::TestWithParam<Backing> {
+protected:
+    void SetUp() override
+    {
+        Clock::fix(Timestamp::fromSecondsSinceEpoch(1'700'000'000));
+        context = GetParam() == Backing::Memory ? ObjectContext::inMemory(classes()) : file.open();
+        ASSERT_TRUE(context);
+    }
+    void TearDown() override { Clock::reset(); }
+
+    ManagedObject *insert(std::string_view entity, const QString &name)
+    {
+        ManagedObject *object = context->insertNewObject(entity);
+        object->setValue("name", name);
+        return object;
+    }
+
+    QStringList names(const std::vector<ManagedObject *> &objects) const
+    {
+        QStringList result;
+        for (ManagedObject *object : objects)
+            result << std::get<QString>(object->value("name"));
+        return result;
+    }
+
+    // Saves and returns what the did-save observers were told.
+    SaveNotification saveAndCapture()
+    {
+        SaveNotification seen;
+        const auto token = context->addDidSaveObserver([&](const SaveNotification &n) { seen = n; });
+        const Status saved = context->save();
+        context->removeDidSaveObserver(token);
+        EXPECT_TRUE(saved.ok()) << (saved.ok() ? std::string() : saved.error().message.toStdString());
+        return seen;
+    }
+
+    StoreFile file;
+    std::unique_ptr<ObjectContext> context;
+};
+
+std::vector<ManagedObject *> sorted(std::vector<ManagedObject *> objects)
+{
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+TEST_P(ObjectContextTest, InsertRunsTheInsertHookAndMakesTheObjectPending)
+{
+    EXPECT_FALSE(context->hasChanges());
+    ManagedObject *first = context->insertNewObject("Parent");
+    ManagedObject *second = context->insertNewObject("Parent");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->entityName(), "Parent");
+    EXPECT_EQ(first->context(), context.get());
+    EXPECT_EQ(first->uniqueIdentifier().size(), 36);
+    EXPECT_NE(first->uniqueIdentifier(), second->uniqueIdentifier());
+    EXPECT_NE(first->storeId(), second->storeId());
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_EQ(context->insertNewObject("NoSuchEntity"), nullptr);
+}
+
+TEST_P(ObjectContextTest, FetchAndCountSeeOneEntityOnly)
+{
+    insert("Parent", "a");
+    insert("Parent", "b");
+    insert("Child", "c");
+    EXPECT_EQ(names(context->fetch("Parent")), QStringList({"a", "b"}));
+    EXPECT_EQ(context->count("Parent"), 2u);
+    EXPECT_EQ(context->count("Child"), 1u);
+    EXPECT_EQ(context->count("Tag"), 0u);
+    EXPECT_TRUE(context->fetch("NoSuchEntity").empty());
+    EXPECT_EQ(context->count("NoSuchEntity"), 0u);
+}
+
+TEST_P(ObjectContextTest, SortKeysOrderEveryKindOfValue)
+{
+    struct Row {
+        const char *name;
+        Value key;
+    };
+    // Listed in the expected ascending order of "when"/"count"/"amount"/"ratio" by kind.
+    const struct {
+        const char *title;
+        const char *keyPath;
+        std::vector<Row> rowsInOrder;
+        bool caseInsensitive = false;
+    } cases[] = {
+        {"integers, absent first", "count",
+            {{"none", std::monostate{}}, {"neg", std::int64_t(-5)}, {"zero", std::int64_t(0)},
+                {"big", std::int64_t(1) << 40}}},
+        {"decimals by value, NaN before numbers", "amount",
+            {{"none", std::monostate{}}, {"nan", Decimal::nan()}, {"neg", *Decimal::fromString("-0.5")},
+                {"tenth", *Decimal::fromString("0.1")}, {"two", *Decimal::fromString("2")},
+                {"ten", *Decimal::fromString("10")}}},
+        {"doubles", "ratio", {{"none", std::monostate{}}, {"small", -1.5}, {"large", 2.25}}},
+        {"timestamps", "when",
+            {{"none", std::monostate{}}, {"early", Timestamp::fromSecondsSinceEpoch(1000)},
+                {"late", Timestamp::fromSecondsSinceEpoch(1000.5)}}},
+        {"flags", "flag", {{"none", std::monostate{}}, {"no", false}, {"yes", true}}},
+        {"texts by character", "name", {{"B", QString("B")}, {"a", QString("a")}, {"b", QString("b")}}},
+        {"texts ignoring case, collated", "name",
+            {{"apfel", QString("apfel")}, {"Äpfel", QString("Äpfel")}, {"Birne", QString("Birne")},
+                {"zebra", QString("zebra")}},
+            true},
+    };
+    UserLocale::set("de_DE");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        context = ObjectContext::inMemory(classes());
+        // Inserted in reverse so that insertion order never passes for sort order.
+        for (auto row = c.rowsInOrder.rbegin(); row != c.rowsInOrder.rend(); ++row) {
+            ManagedObject *object = context->insertNewObject("Parent");
+            object->setValue(c.keyPath, row->key);
+            if (std::string_view(c.keyPath) != "name")
+                object->setValue("name", QString(row->name));
+        }
+        QStringList expected;
+        for (const Row &row : c.rowsInOrder)
+            expected << (std::string_view(c.keyPath) == "name" ? std::get<QString>(row.key)
+                                                               : QString(row.name));
+        const SortDescriptor ascending[] = {{c.keyPath, true, c.caseInsensitive}};
+        EXPECT_EQ(names(context->fetch("Parent", nullptr, ascending)), expected);
+        const SortDescriptor descending[] = {{c.keyPath, false, c.caseInsensitive}};
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(names(context->fetch("Parent", nullptr, descending)), expected);
+    }
+}
+
+TEST_P(ObjectContextTest, SortIsStableAndLaterKeysBreakTies)
+{
+    const struct {
+        const char *name;
+        std::int64_t count;
+        double ratio;
+    } rows[] = {{"a", 2, 1}, {"b", 1, 9}, {"c", 2, 0}, {"d", 1, 9}, {"e", 2, 1}};
+    for (const auto &row : rows) {
+        ManagedObject *object = insert("Parent", row.name);
+        object->setValue("count", row.count);
+        object->setValue("ratio", row.ratio);
+    }
+    const SortDescriptor byCount[] = {{"count"}};
+    EXPECT_EQ(names(context->fetch("Parent", nullptr, byCount)), QStringList({"b", "d", "a", "c", "e"}));
+    const SortDescriptor byCountThenRatioDown[] = {{"count"}, {"ratio", false}};
+    EXPECT_EQ(names(context->fetch("Parent", nullptr, byCountThenRatioDown)),
+        QStringList({"b", "d", "a", "e", "c"}));
+}
+
+TEST_P(ObjectContextTest, SortKeysFollowToOneKeyPaths)
+{
+    ManagedObject *zed = insert("Parent", "Zed");
+    ManagedObject *amy = insert("Parent", "Amy");
+    ManagedObject *first = insert("Child", "first");
+    ManagedObject *second = insert("Child", "second");
+    insert("Child", "orphan");
+    first->setToOne(rel(*first, "parent"), zed);
+    second->setToOne(rel(*second, "parent"), amy);
+    const SortDescriptor byParentName[] = {{"parent.name"}};
+    EXPECT_EQ(
+        names(context->fetch("Child", nullptr, byParentName)), QStringList({"orphan", "second", "first"}));
+}
+
+TEST_P(ObjectContextTest, DeletingNullifiesEveryLinkAndDestroysNothingElse)
+{
+    ManagedObject *parent = insert("Parent", "parent");
+    ManagedObject *other = insert("Parent", "other");
+    ManagedObject *child = insert("Child", "child");
+    ManagedObject *tag = insert("Tag", "tag");
+    child->setToOne(rel(*child, "parent"), parent);
+    child->setToOne(rel(*child, "bookmark"), parent);
+    parent->addToMany(rel(*parent, "tags"), tag);
+    other->addToMany(rel(*other, "tags"), tag);
+    ASSERT_TRUE(saveAndCapture().inserted.size() == 4);
+
+    context->deleteObject(parent);
+
+    EXPECT_EQ(names(context->fetch("Parent")), QStringList({"other"}));
+    EXPECT_EQ(context->count("Child"), 1u);
+    EXPECT_EQ(context->count("Tag"), 1u);
+    EXPECT_TRUE(isAbsent(child->value("parent")));
+    EXPECT_TRUE(isAbsent(child->value("bookmark"))) << "a link without inverse must not dangle";
+    EXPECT_EQ(tag->toMany(rel(*tag, "parents")), std::vector<ManagedObject *>({other}));
+    EXPECT_TRUE(parent->toMany(rel(*parent, "children")).empty());
+    EXPECT_TRUE(parent->toMany(rel(*parent, "tags")).empty());
+
+    const SaveNotification saved = saveAndCapture();
+    EXPECT_EQ(saved.deleted, std::vector<ManagedObject *>({parent}));
+    EXPECT_EQ(sorted(saved.updated), sorted({child, tag}));
+    EXPECT_TRUE(saved.inserted.empty());
+}
+
+TEST_P(ObjectContextTest, DeletingAChildLeavesItsParent)
+{
+    ManagedObject *parent = insert("Parent", "parent");
+    ManagedObject *child = insert("Child", "child");
+    child->setToOne(rel(*child, "parent"), parent);
+    context->deleteObject(child);
+    EXPECT_EQ(context->count("Parent"), 1u);
+    EXPECT_TRUE(parent->toMany(rel(*parent, "children")).empty());
+}
+
+TEST_P(ObjectContextTest, SaveReportsWhatItWroteAndLeavesNothingPending)
+{
+    ManagedObject *kept = insert("Parent", "kept");
+    ManagedObject *changed = insert("Parent", "changed");
+    ManagedObject *removed = insert("Parent", "removed");
+    ASSERT_EQ(saveAndCapture().inserted.size(), 3u);
+    EXPECT_FALSE(context->hasChanges());
+
+    changed->setValue("name", QString("changed again"));
+    changed->setValue("count", std::int64_t(3));
+    kept->setValue("name", QString("kept")); // the same value: no change
+    context->deleteObject(removed);
+    ManagedObject *added = insert("Parent", "added");
+    ManagedObject *discarded = insert("Parent", "discarded");
+    context->deleteObject(discarded);
+    EXPECT_TRUE(context->hasChanges());
+
+    // Deleted objects stay readable while the observers look at them.
+    QString deletedName;
+    const auto token = context->addDidSaveObserver([&](const SaveNotification &n) {
+        for (ManagedObject *object : n.deleted)
+            deletedName = std::get<QString>(object->value("name"));
+    });
+    const SaveNotification saved = saveAndCapture();
+    context->removeDidSaveObserver(token);
+    EXPECT_EQ(saved.inserted, std::vector<ManagedObject *>({added}));
+    EXPECT_EQ(saved.updated, std::vector<ManagedObject *>({changed}));
+    EXPECT_EQ(saved.deleted, std::vector<ManagedObject *>({removed}));
+    EXPECT_EQ(deletedName, "removed");
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(names(context->fetch("Parent")), QStringList({"kept", "changed again", "added"}));
+}
+
+TEST_P(ObjectContextTest, SaveStampsChangedDateWithoutMakingTheObjectChangedAgain)
+{
+    auto *object = static_cast<TestObject *>(insert("Parent", "p"));
+    auto *untouched = static_cast<TestObject *>(insert("Parent", "q"));
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(object->value("changedDate"), Value(Timestamp::fromSecondsSinceEpoch(1'700'000'000)));
+    EXPECT_FALSE(context->hasChanges());
+
+    Clock::fix(Timestamp::fromSecondsSinceEpoch(1'700'000'060));
+    object->setValue("count", std::int64_t(1));
+    const SaveNotification saved = saveAndCapture();
+    EXPECT_EQ(saved.updated, std::vector<ManagedObject *>({object}));
+    EXPECT_EQ(object->value("changedDate"), Value(Timestamp::fromSecondsSinceEpoch(1'700'000'060)));
+    EXPECT_EQ(untouched->value("changedDate"), Value(Timestamp::fromSecondsSinceEpoch(1'700'000'000)));
+    EXPECT_EQ(object->willSaveCalls, 2);
+    EXPECT_EQ(untouched->willSaveCalls, 1);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_P(ObjectContextTest, AnObjectThatAWillSaveHookChangesIsSavedWithIt)
+{
+    auto *trigger = static_cast<TestObject *>(insert("Parent", "trigger"));
+    auto *follower = static_cast<TestObject *>(insert("Parent", "follower"));
+    ASSERT_TRUE(context->save().ok());
+    trigger->onWillSave = [follower] { follower->setValue("flag", true); };
+    trigger->setValue("count", std::int64_t(1));
+    const SaveNotification saved = saveAndCapture();
+    EXPECT_EQ(sorted(saved.updated), sorted({trigger, follower}));
+    EXPECT_EQ(follower->willSaveCalls, 2);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_P(ObjectContextTest, ASaveWithoutChangesTellsNobody)
+{
+    int told = 0;
+    context->addDidSaveObserver([&](const SaveNotification &) { ++told; });
+    EXPECT_TRUE(context->save().ok());
+    EXPECT_EQ(told, 0);
+}
+
+TEST_P(ObjectContextTest, ARemovedObserverIsNotTold)
+{
+    int first = 0;
+    int second = 0;
+    const auto token = context->addDidSaveObserver([&](const SaveNotification &) { ++first; });
+    context->addDidSaveObserver([&](const SaveNotification &) { ++second; });
+    context->removeDidSaveObserver(token);
+    insert("Tag", "t");
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_P(ObjectContextTest, AChangeToADeletedObjectDoesNotBringItBack)
+{
+    ManagedObject *parent = insert("Parent", "p");
+    ASSERT_TRUE(context->save().ok());
+    context->deleteObject(parent);
+    parent->setValue("name", QString("changed after delete"));
+    context->deleteObject(parent); // twice is once
+    const SaveNotification saved = saveAndCapture();
+    EXPECT_EQ(saved.deleted, std::vector<ManagedObject *>({parent}));
+    EXPECT_TRUE(saved.updated.empty());
+    EXPECT_EQ(context->count("Parent"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backings, ObjectContextTest, testing::Values(Backing::Memory, Backing::File),
+    [](const testing::TestParamInfo<Backing> &info) {
+        return info.param == Backing::Memory ? "InMemory" : "OnDisk";
+    });
+
+} // namespace
