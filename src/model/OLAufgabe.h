@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/OLLevelEntity.h"
+
+#include <QStringList>
+
+#include <string_view>
+#include <vector>
+
+class OLAuftrag;
+class OLEintrag;
+
+// A task within a job; records may be booked on it.
+class OLAufgabe : public OLLevelEntity {
+public:
+    static constexpr std::string_view entityName = "OLAufgabe";
+    static const EntityDescription &description();
+
+    OLAufgabe();
+
+    OLAuftrag *auftrag() const;
+    // Links the task without saving and without moving its records.
+    void setAuftrag(OLAuftrag *auftrag);
+    ObjectSet<OLEintrag> eintraege() const;
+
+    static OLAufgabe *erstellen(ObjectContext &context);
+    // A saved copy in the same job; records are not copied.
+    OLAufgabe *duplizieren(ObjectContext &context);
+    void loeschen(ObjectContext &context);
+    // Moves the task to another job (or none) together with its records, which keep the task; saves.
+    void setGewaehlterAuftrag(OLAuftrag *auftrag);
+
+    // The job's name when it has at least two characters, else the empty text.
+    QString sectionOrderString() const;
+    // The task's row in the data shared with the widget: identifier, name, job's name, note.
+    QStringList erstelleArray() const;
+
+    Value value(std::string_view key) const override;
+
+protected:
+    std::vector<OLBillableEntity *> cascadeChildren() const override;
+    const KeyDependencies &keyDependencies() const override;
+};

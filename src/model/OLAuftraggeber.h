@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/OLLevelEntity.h"
+
+#include <string_view>
+#include <vector>
+
+class OLAuftrag;
+class OLEintrag;
+class OLPosition;
+
+// A client: the top level of the hierarchy, owning jobs.
+class OLAuftraggeber : public OLLevelEntity {
+public:
+    static constexpr std::string_view entityName = "OLAuftraggeber";
+    static const EntityDescription &description();
+
+    OLAuftraggeber();
+
+    std::int32_t adressbuchId() const;
+    void setAdressbuchId(std::int32_t adressbuchId);
+
+    ObjectSet<OLAuftrag> auftraege() const;
+    // Records filed under the client directly, not through a job.
+    ObjectSet<OLEintrag> eintraege() const;
+    ObjectSet<OLPosition> positionen() const;
+
+    // A new client with the default name, saved twice: once as inserted, once named.
+    static OLAuftraggeber *erstellen(ObjectContext &context);
+    // A saved copy with copies of every job and their tasks; records are not copied.
+    OLAuftraggeber *duplizieren(ObjectContext &context);
+    void loeschen(ObjectContext &context);
+
+    // The name's first character in upper case; the empty text without a name.
+    QString sectionOrderString() const;
+    // The records of every job, job by job; the direct records are not among them.
+    std::vector<OLEintrag *> alleEintraege() const;
+    static QString replaceSSInName(const QString &name);
+
+    Value value(std::string_view key) const override;
+
+protected:
+    std::vector<OLBillableEntity *> cascadeChildren() const override;
+    const KeyDependencies &keyDependencies() const override;
+};

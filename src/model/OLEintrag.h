@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/OLBillableEntity.h"
+#include "model/OLLevelEntity.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class OLAuftraggeber;
+class OLAuftrag;
+class OLAufgabe;
+class OLPosition;
+class QObject;
+
+// A time record, booked on a job and optionally a task. Running while it has no stop time.
+class OLEintrag : public OLBillableEntity {
+public:
+    static constexpr std::string_view entityName = "OLEintrag";
+    static const EntityDescription &description();
+
+    OLEintrag();
+
+    std::optional<Timestamp> startZeit() const;
+    void setStartZeit(std::optional<Timestamp> startZeit);
+    std::optional<Timestamp> stopZeit() const;
+    void setStopZeit(std::optional<Timestamp> stopZeit);
+
+    // The client the record was filed under directly. Computations use the job's client instead.
+    OLAuftraggeber *auftraggeber() const;
+    void setAuftraggeber(OLAuftraggeber *auftraggeber);
+    OLAuftrag *auftrag() const;
+    // Plain links without saving and without keeping job and task consistent; the views and the
+    // lifecycle use setGewaehlterAuftrag and setGewaehlteAufgabe.
+    void setAuftrag(OLAuftrag *auftrag);
+    OLAufgabe *aufgabe() const;
+    void setAufgabe(OLAufgabe *aufgabe);
+    OLPosition *beginnPosition() const;
+    OLPosition *endPosition() const;
+
+    // Books the record on another job and saves; a task of the old job is dropped.
+    void setGewaehlterAuftrag(OLAuftrag *auftrag);
+    // Books the record on the task, and on the task's job first when that is another job; saves.
+    void setGewaehlteAufgabe(OLAufgabe *aufgabe);
+
+    // The rounding rule of the first of task, job and job's client that has a complete rule of its own.
+    std::optional<OLLevelEntity::Rundung> angewandteRundung() const;
+    std::optional<Timestamp> gerundeteStartZeit() const;
+    // Absent while the record runs.
+    std::optional<Timestamp> gerundeteStopZeit() const;
+
+    // Time-record operations.
+    static OLEintrag *erstelleNeuenEintragMitDelegate(QObject *delegate, ObjectContext &context);
+    static OLEintrag *erstelleNeuenEintrag(QObject *sender, ObjectContext &context);
+    static OLEintrag *erstelleNeuenEintragFuerAuftrag(
+        OLAuftrag *auftrag, OLAufgabe *aufgabe, ObjectContext &context);
+    // Ends a running record and returns it; for a stopped one, starts a new record on the same job
+    // and task and returns that.
+    static OLEintrag *startStopEintrag(OLEintrag *eintrag, bool mitPosition);
+    // A copy that repeats the record's times of day on the present date.
+    static OLEintrag *dupliziereEintrag(OLEintrag *eintrag, bool mitPosition, ObjectContext &context);
+    static void beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context);
+    // Stops the record at the present minute and saves.
+    void beendeZeitmessung();
+    void setzeAktuelleBeginnPosition();
+    void setzeAktuelleEndPosition();
+
+    // The record's row in the data shared with the widget (eleven texts).
+    QStringList erstelleArray() const;
+
+    // Runs the budget checks of a stopped record before it is written.
+    void willSave() override;
+    void pruefeBudgets();
+
+    Value value(std::string_view key) const override;
+
+protected:
+    std::vector<OLBillableEntity *> cascadeChildren() const override;
+    const KeyDependencies &keyDependencies() const override;
+
+private:
+    // In single-record mode every way of creating a record first ends the running ones.
+    static void endRunningRecordsInSingleRecordMode(ObjectContext &context);
+    // The first steps of creating a record: end the running ones if need be, insert, start at the
+    // present minute.
+    static OLEintrag *insertStartedNow(ObjectContext &context);
+};

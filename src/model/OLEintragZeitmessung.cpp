@@ -1,0 +1,118 @@
+// The operations that start, stop, create and duplicate time records.
+#include "model/OLEintrag.h"
+
+#include "model/EntityLayout.h"
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
+#include "model/OLMCoreDataFacade.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "util/Clock.h"
+#include "util/PeriodBounds.h"
+
+void OLEintrag::endRunningRecordsInSingleRecordMode(ObjectContext &context)
+{
+    if (OLBenutzerEinstellungen::sharedInstance().singleRecordModeActivated())
+        beendeAlleLaufendenEintraegeInManagedObjectContext(context);
+}
+
+OLEintrag *OLEintrag::insertStartedNow(ObjectContext &context)
+{
+    endRunningRecordsInSingleRecordMode(context);
+    auto *record = insert<OLEintrag>(context);
+    record->setStartZeit(dateWithoutSeconds(Clock::now()));
+    return record;
+}
+
+OLEintrag *OLEintrag::erstelleNeuenEintragMitDelegate(QObject *, ObjectContext &context)
+{
+    return erstelleNeuenEintragFuerAuftrag(nullptr, nullptr, context);
+}
+
+OLEintrag *OLEintrag::erstelleNeuenEintrag(QObject *, ObjectContext &context)
+{
+    return erstelleNeuenEintragFuerAuftrag(nullptr, nullptr, context);
+}
+
+OLEintrag *OLEintrag::erstelleNeuenEintragFuerAuftrag(OLAuftrag *job, OLAufgabe *task, ObjectContext &context)
+{
+    OLEintrag *record = insertStartedNow(context);
+    record->setAuftrag(job);
+    record->setAufgabe(task);
+    record->setzeAktuelleBeginnPosition();
+    saveIgnoringFailure(context);
+    return record;
+}
+
+OLEintrag *OLEintrag::startStopEintrag(OLEintrag *record, bool)
+{
+    if (!record)
+        return nullptr;
+    if (record->stopZeit()) {
+        if (ObjectContext *context = record->context())
+            return erstelleNeuenEintragFuerAuftrag(record->auftrag(), record->aufgabe(), *context);
+        return nullptr;
+    }
+    record->beendeZeitmessung();
+    return record;
+}
+
+void OLEintrag::beendeZeitmessung()
+{
+    setStopZeit(dateWithoutSeconds(Clock::now()));
+    saveOwnContext();
+}
+
+void OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context)
+{
+    if (const std::optional<std::vector<OLEintrag *>> running
+        = OLMCoreDataFacade::alleLaufendenEintraege(context))
+        for (OLEintrag *record : *running)
+            record->beendeZeitmessung();
+}
+
+OLEintrag *OLEintrag::dupliziereEintrag(OLEintrag *source, bool mitPosition, ObjectContext &context)
+{
+    if (!source)
+        return nullptr;
+    const bool sourceWasStopped = source->stopZeit().has_value();
+    endRunningRecordsInSingleRecordMode(context);
+
+    auto *copy = insert<OLEintrag>(context);
+    const Timestamp today = Clock::now();
+    if (const std::optional<Timestamp> start = source->startZeit())
+        copy->setStartZeit(dateWithTimeFrom(today, *start));
+    if (const std::optional<Timestamp> stop = source->stopZeit(); sourceWasStopped && stop)
+        copy->setStopZeit(dateWithTimeFrom(today, *stop));
+
+    if (OLAufgabe *task = source->aufgabe())
+        copy->setGewaehlteAufgabe(task);
+    if (!copy->auftrag() && source->auftrag())
+        copy->setGewaehlterAuftrag(source->auftrag());
+
+    if (source->stundensatz())
+        copy->setStundensatz(source->stundensatz());
+    if (source->zuschlag()) {
+        copy->setZuschlag(source->zuschlag());
+        copy->copyAttributeFrom(*source, EntityLayout::zuschlagTyp);
+    }
+    if (source->abzug()) {
+        copy->setAbzug(source->abzug());
+        copy->copyAttributeFrom(*source, EntityLayout::abzugTyp);
+    }
+    if (const std::optional<QString> notiz = source->optionalText(EntityLayout::notiz))
+        copy->setNotiz(notiz);
+
+    if (mitPosition)
+        copy->setzeAktuelleBeginnPosition();
+    saveIgnoringFailure(context);
+    return copy;
+}
+
+void OLEintrag::setzeAktuelleBeginnPosition()
+{
+    // Positions are not captured; the entity only keeps the shape of stores that have them.
+}
+
+void OLEintrag::setzeAktuelleEndPosition()
+{
+}

@@ -1,0 +1,7 @@
+#include "model/OLFilterUtil.h"
+
+OLFilterUtil &OLFilterUtil::sharedInstance()
+{
+    static OLFilterUtil instance;
+    return instance;
+}
