@@ -27,10 +27,11 @@ function(chronell_library)
   chronell_target_defaults(chronell_${ARG_NAME})
 endfunction()
 
-# chronell_tests(DIR <folder under tests/> DEPS <targets...>)
+# chronell_tests(DIR <folder under tests/> DEPS <targets...> [GUI])
 # Every *Test.cpp of the folder becomes one test program, so one broken file never hides the others.
+# GUI: the programs run under a QGuiApplication (fonts, painting), on the offscreen platform.
 function(chronell_tests)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DIR" "DEPS" ${ARGN})
   foreach(dep ${ARG_DEPS})
     if(NOT TARGET ${dep})
       return() # the layer under test has no code yet
@@ -44,6 +45,10 @@ function(chronell_tests)
     add_executable(${target} ${source} ${support_sources})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} Qt6::Core GTest::gtest GTest::gmock)
+    if(ARG_GUI)
+      target_link_libraries(${target} PRIVATE Qt6::Gui)
+      target_compile_definitions(${target} PRIVATE CHRONELL_TEST_GUI_APPLICATION)
+    endif()
     chronell_target_defaults(${target})
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST

@@ -1,6 +1,12 @@
 #include "support/TestEnvironment.h"
 
+#ifdef CHRONELL_TEST_GUI_APPLICATION
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
 #include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -8,6 +14,6 @@ int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
     TestEnvironment::isolateUserFolders();
-    QCoreApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
