@@ -3,9 +3,7 @@
 #include "store/PendingSet.h"
 #include "store/PersistentStore.h"
 #include "store/ValueOrdering.h"
-#if __has_include("store/predicate/Predicate.h")
 #include "store/predicate/Predicate.h"
-#endif
 
 #include <QByteArray>
 
@@ -26,12 +24,7 @@ struct EntityObjects {
 
 bool matches(const ManagedObject &object, const Predicate *predicate)
 {
-#if __has_include("store/predicate/Predicate.h")
     return !predicate || predicate->evaluate(object);
-#else
-    (void)object;
-    return !predicate;
-#endif
 }
 
 } // namespace

@@ -166,6 +166,11 @@ PersistentStore::Access PersistentStore::access() const
     return state_->access;
 }
 
+sqlite3 *PersistentStore::connection() const
+{
+    return state_->database.handle();
+}
+
 Result<std::unique_ptr<PersistentStore>> PersistentStore::open(const QString &filePath, Access access)
 {
     std::optional<StoreLock> lock;

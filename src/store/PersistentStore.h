@@ -13,6 +13,7 @@
 #include <vector>
 
 class ManagedObject;
+struct sqlite3;
 class Statement;
 struct EntityTable;
 
@@ -79,6 +80,10 @@ public:
 
     // Writes the changes in one transaction: all of them or, on failure, none.
     Status write(const StoreChanges &changes);
+
+    // The SQLite connection, for fault-injection tests and diagnostics; nothing else writes
+    // through it.
+    sqlite3 *connection() const;
 
 private:
     struct State;

@@ -45,4 +45,9 @@ Error readOnly(const QString &path)
     return Error{domain, ReadOnly, Localization::text("STORE_ERROR_READ_ONLY"), path};
 }
 
+Error folderNotCreated(const QString &path)
+{
+    return Error{domain, FolderNotCreated, Localization::text("STORE_ERROR_FOLDER"), path};
+}
+
 } // namespace StoreErrors

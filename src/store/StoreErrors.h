@@ -17,6 +17,7 @@ enum Code {
     InvalidSchema = 5,
     System = 6,
     ReadOnly = 7,
+    FolderNotCreated = 8,
 };
 
 Error inUse(const QString &path);
@@ -26,5 +27,6 @@ Error olderVersionReadOnly(const QString &path, int version);
 Error invalidSchema(const QString &name);
 Error systemError(const QString &path, int errorNumber);
 Error readOnly(const QString &path);
+Error folderNotCreated(const QString &path);
 
 } // namespace StoreErrors

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -11,6 +12,7 @@ struct Error {
     int code = 0;
     QString message;
     QString details; // a second line for the curious: the file, the system's own words
+    std::shared_ptr<const Error> underlying; // the failure this one reports, when there is one
 };
 
 // The one error style of the system: a value or an Error, never a silent nothing.

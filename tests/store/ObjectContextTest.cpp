@@ -1,5 +1,6 @@
 #include "store/StoreTestEntities.h"
 
+#include "store/predicate/Predicate.h"
 #include "util/Clock.h"
 #include "util/UserLocale.h"
 
@@ -86,6 +87,23 @@ TEST_P(ObjectContextTest, FetchAndCountSeeOneEntityOnly)
     EXPECT_EQ(context->count("Tag"), 0u);
     EXPECT_TRUE(context->fetch("NoSuchEntity").empty());
     EXPECT_EQ(context->count("NoSuchEntity"), 0u);
+}
+
+TEST_P(ObjectContextTest, APredicateSelectsWhatFetchReturnsAndCountCounts)
+{
+    for (const char *name : {"Anna", "Ben", "anne"}) {
+        ManagedObject *parent = insert("Parent", name);
+        ManagedObject *child = insert("Child", QString(name).toLower() + "'s child");
+        child->setToOne(rel(*child, "parent"), parent);
+    }
+    Result<Predicate> annish = Predicate::parse("parent.name contains[cd] %@", {QString("ANN")});
+    ASSERT_TRUE(annish.ok());
+    const SortDescriptor byName[] = {{"name", false}};
+    EXPECT_EQ(names(context->fetch("Child", &annish.value(), byName)),
+        QStringList({"anne's child", "anna's child"}));
+    EXPECT_EQ(context->count("Child", &annish.value()), 2u);
+    context->deleteObject(context->fetch("Parent").front());
+    EXPECT_EQ(context->count("Child", &annish.value()), 1u);
 }
 
 TEST_P(ObjectContextTest, SortKeysOrderEveryKindOfValue)

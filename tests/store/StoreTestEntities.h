@@ -5,6 +5,7 @@
 #include "store/ObjectContext.h"
 #include "store/PersistentStore.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,19 +97,51 @@ public:
     const QString &path() const { return path_; }
     QString folder() const { return dir_.path(); }
 
-    std::unique_ptr<ObjectContext> open(
-        PersistentStore::Access access = PersistentStore::Access::ReadWrite) const
+    // Opens the store with the test entities (or others); `store` receives the persistent store
+    // behind the context, for fault injection.
+    Result<std::unique_ptr<ObjectContext>> tryOpen(
+        PersistentStore::Access access = PersistentStore::Access::ReadWrite,
+        PersistentStore **store = nullptr, std::span<const EntityClass> entities = classes()) const
     {
-        Result<std::unique_ptr<PersistentStore>> store = PersistentStore::open(path_, access);
-        EXPECT_TRUE(store.ok())
-            << (store.ok() ? QString() : store.error().message + store.error().details).toStdString();
-        if (!store)
-            return nullptr;
-        Result<std::unique_ptr<ObjectContext>> context
-            = ObjectContext::open(classes(), std::move(store).value());
-        EXPECT_TRUE(context.ok())
-            << (context.ok() ? QString() : context.error().message + context.error().details).toStdString();
+        Result<std::unique_ptr<PersistentStore>> opened = PersistentStore::open(path_, access);
+        if (!opened)
+            return opened.error();
+        if (store)
+            *store = opened.value().get();
+        return ObjectContext::open(entities, std::move(opened).value());
+    }
+
+    std::unique_ptr<ObjectContext> open(PersistentStore::Access access = PersistentStore::Access::ReadWrite,
+        PersistentStore **store = nullptr, std::span<const EntityClass> entities = classes()) const
+    {
+        Result<std::unique_ptr<ObjectContext>> context = tryOpen(access, store, entities);
+        EXPECT_TRUE(context.ok()) << describe(context);
         return context ? std::move(context).value() : nullptr;
+    }
+
+    QByteArray bytes() const
+    {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void write(const QByteArray &content) const
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    template <typename T> static std::string describe(const Result<T> &result)
+    {
+        if (result.ok())
+            return "ok";
+        const Error &e = result.error();
+        return QStringLiteral("%1 %2: %3 (%4)")
+            .arg(e.domain)
+            .arg(e.code)
+            .arg(e.message, e.details)
+            .toStdString();
     }
 
 private:

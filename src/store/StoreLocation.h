@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the store lives: the folder "Orlwen-Chronell" of the application-group container, which on
+// this platform is a folder named after the group in the user's data home (XDG_DATA_HOME).
+namespace StoreLocation {
+
+inline constexpr char applicationGroup[] = "Q2W9RM4XH3.group.com.orlwenapps";
+inline constexpr char databaseDirectoryName[] = "Orlwen-Chronell";
+inline constexpr char databaseFileName[] = "db.sqlite";
+
+QString applicationGroupContainer();
+QString databaseDirectory();
+QString databaseFile();
+// The store file and its "-shm" and "-wal" companions, in this order: what a backup archives.
+QStringList databaseFilePaths();
+
+} // namespace StoreLocation
