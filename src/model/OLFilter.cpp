@@ -4,6 +4,7 @@
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
+#include "model/OLFilterUtil.h"
 #include "settings/TimestampText.h"
 #include "util/Clock.h"
 #include "util/DateTexts.h"
@@ -116,6 +117,12 @@ const EntityDescription &OLFilter::description()
 OLFilter::OLFilter()
     : OLEntity(entityDescription)
 {
+}
+
+OLFilter::~OLFilter()
+{
+    if (OLFilterUtil::sharedInstance().filter() == this)
+        OLFilterUtil::sharedInstance().setFilter(nullptr);
 }
 
 OLAuftraggeber *OLFilter::filterAuftraggeber() const

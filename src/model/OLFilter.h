@@ -20,6 +20,8 @@ public:
     enum Zeitraum : std::int32_t { frei = 0, woche = 1, monat = 2, jahr = 3 };
 
     OLFilter();
+    // The current filter never outlives the object it names.
+    ~OLFilter() override;
 
     OLAuftraggeber *filterAuftraggeber() const;
     void setFilterAuftraggeber(OLAuftraggeber *auftraggeber);

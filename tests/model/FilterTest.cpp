@@ -116,16 +116,25 @@ TEST_F(SavedFilter, RelativePeriodsAreDescribedInWords)
     }
 }
 
-TEST(FilterUtil, HoldsNoFilterUntilOneIsSetAndIsOneObject)
+TEST(FilterUtil, HoldsNoFilterUntilOneIsSetAndNeverOneThatIsGone)
 {
     OLFilterUtil &shared = OLFilterUtil::sharedInstance();
     EXPECT_EQ(shared.filter(), nullptr);
     EXPECT_EQ(&OLFilterUtil::sharedInstance(), &shared);
+
     auto context = ObjectContext::inMemory(chronellEntities());
     OLFilter *current = OLFilter::erstellen(*context);
+    OLFilter *other = OLFilter::erstellen(*context);
     shared.setFilter(current);
     EXPECT_EQ(OLFilterUtil::sharedInstance().filter(), current);
-    shared.setFilter(nullptr);
+    other->loeschen(*context);
+    EXPECT_EQ(shared.filter(), current);
+    current->loeschen(*context);
+    EXPECT_EQ(shared.filter(), nullptr);
+
+    shared.setFilter(OLFilter::erstellen(*context));
+    context.reset();
+    EXPECT_EQ(shared.filter(), nullptr);
 }
 
 } // namespace
