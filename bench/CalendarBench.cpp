@@ -4,6 +4,7 @@
 #include "util/PeriodBounds.h"
 #include "util/TimeRounding.h"
 #include "util/UserLocale.h"
+#include "util/WorkingCalendar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,14 @@ Timestamp recordStart(int index)
     constexpr double firstOf2022 = 1640991600; // 2022-01-01 00:00 in Berlin
     return Timestamp::fromSecondsSinceEpoch(firstOf2022 + 1237.5 * (index % 100000));
 }
+
+void BM_WallClockComponents(benchmark::State &state)
+{
+    int index = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WorkingCalendar::components(recordStart(index++)));
+}
+BENCHMARK(BM_WallClockComponents);
 
 void BM_BeginOfTheDay(benchmark::State &state)
 {

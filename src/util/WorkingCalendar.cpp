@@ -1,12 +1,19 @@
 #include "util/WorkingCalendar.h"
 
+#include "util/CivilDays.h"
 #include "util/IcuText.h"
 #include "util/UserLocale.h"
 
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace WorkingCalendar {
 namespace {
@@ -28,20 +35,74 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar()
     return calendar;
 }
 
+constexpr double millisecondsPerDay = 86400000.0;
+
+// The zone's offset from UTC and the span of time, from one transition to the next, in which it holds.
+struct OffsetSpan {
+    double fromMs = 0;
+    double toMs = 0; // empty until the first lookup
+    double offsetMs = 0;
+
+    bool contains(double ms) const { return fromMs <= ms && ms < toMs; }
+};
+
 // ICU calendars are costly to create and not thread-safe: one per thread, kept until the locale changes.
-icu::GregorianCalendar &calendar()
+struct Cache {
+    int generation = -1;
+    std::unique_ptr<icu::GregorianCalendar> calendar;
+    OffsetSpan offset;
+    // Times from which on the wall clock can be computed without the calendar: after the change from
+    // the Julian calendar (which ICU keeps and the civil arithmetic does not) and before year 10000.
+    double fastFromMs = 0;
+    double fastToMs = 253402300800000.0;
+};
+
+Cache &cache()
 {
-    struct Cache {
-        int generation = -1;
-        std::unique_ptr<icu::GregorianCalendar> calendar;
-    };
     thread_local Cache cache;
     const int generation = UserLocale::generation();
     if (!cache.calendar || cache.generation != generation) {
         cache.calendar = makeCalendar();
         cache.generation = generation;
+        cache.offset = OffsetSpan{};
+        cache.fastFromMs = cache.calendar->getGregorianChange() + 2 * millisecondsPerDay;
     }
-    return *cache.calendar;
+    return cache;
+}
+
+icu::GregorianCalendar &calendar()
+{
+    return *cache().calendar;
+}
+
+// The offset the calendar itself would apply at ms (Calendar::computeFields asks the zone the same
+// question), or nothing where only the calendar knows the answer. Records cluster in time, so one zone
+// lookup serves every time until the next change of daylight saving.
+std::optional<double> utcOffsetMs(Cache &c, double ms)
+{
+    if (!(ms >= c.fastFromMs && ms < c.fastToMs))
+        return std::nullopt; // also NaN
+    if (c.offset.contains(ms))
+        return c.offset.offsetMs;
+    const icu::TimeZone &zone = c.calendar->getTimeZone();
+    const auto *transitions = dynamic_cast<const icu::BasicTimeZone *>(&zone);
+    if (!transitions)
+        return std::nullopt;
+    int32_t rawOffset = 0;
+    int32_t dstOffset = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(ms, false, rawOffset, dstOffset, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    OffsetSpan span{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+        double(rawOffset) + double(dstOffset)};
+    icu::TimeZoneTransition transition;
+    if (transitions->getPreviousTransition(ms, true, transition))
+        span.fromMs = transition.getTime();
+    if (transitions->getNextTransition(ms, false, transition))
+        span.toMs = transition.getTime();
+    c.offset = span;
+    return span.offsetMs;
 }
 
 icu::GregorianCalendar &calendarAt(Timestamp t)
@@ -50,6 +111,24 @@ icu::GregorianCalendar &calendarAt(Timestamp t)
     UErrorCode status = U_ZERO_ERROR;
     result.setTime(t.millisecondsSinceEpoch(), status);
     return result;
+}
+
+struct LocalMoment {
+    std::int64_t days; // since 1970-01-01 on the local wall clock
+    int secondOfDay;
+};
+
+std::optional<LocalMoment> localMoment(Timestamp t)
+{
+    Cache &c = cache();
+    const double ms = t.millisecondsSinceEpoch();
+    const std::optional<double> offset = utcOffsetMs(c, ms);
+    if (!offset)
+        return std::nullopt;
+    const auto localMs = std::int64_t(std::floor(ms + *offset));
+    const std::int64_t msPerDay = std::int64_t(millisecondsPerDay);
+    const std::int64_t days = (localMs >= 0 ? localMs : localMs - (msPerDay - 1)) / msPerDay;
+    return LocalMoment{days, int((localMs - days * msPerDay) / 1000)};
 }
 
 int field(icu::Calendar &calendar, UCalendarDateFields which)
@@ -62,8 +141,18 @@ int field(icu::Calendar &calendar, UCalendarDateFields which)
 
 LocalDateTime components(Timestamp t)
 {
-    icu::GregorianCalendar &c = calendarAt(t);
     LocalDateTime local;
+    if (const std::optional<LocalMoment> moment = localMoment(t)) {
+        const CivilDays::Date date = CivilDays::fromDays(moment->days);
+        local.year = int(date.year);
+        local.month = date.month;
+        local.day = date.day;
+        local.hour = moment->secondOfDay / 3600;
+        local.minute = moment->secondOfDay / 60 % 60;
+        local.second = moment->secondOfDay % 60;
+        return local;
+    }
+    icu::GregorianCalendar &c = calendarAt(t);
     local.year = field(c, UCAL_EXTENDED_YEAR);
     local.month = field(c, UCAL_MONTH) + 1;
     local.day = field(c, UCAL_DATE);
@@ -75,6 +164,8 @@ LocalDateTime components(Timestamp t)
 
 int weekday(Timestamp t)
 {
+    if (const std::optional<LocalMoment> moment = localMoment(t))
+        return CivilDays::weekday(moment->days);
     return field(calendarAt(t), UCAL_DAY_OF_WEEK);
 }
 
