@@ -82,25 +82,25 @@ TEST_F(SavedFilter, RelativePeriodsAreDescribedInWords)
         std::int32_t kind;
         std::int32_t shift;
         const char *german;
-        const char *english; // nullptr: the English wording is not checked for this row
+        const char *english;
     };
     const Case cases[] = {
-        {1, -2, "vor 2 Wochen", "2 weeks ago"},
+        {1, -2, "vor 2 Wochen", "−2 weeks"},
         {1, -1, "letzte Woche", "last week"},
         {1, 0, "diese Woche", "this week"},
         {1, 1, "nächste Woche", "next week"},
-        {1, 2, "in 2 Wochen", nullptr},
-        {2, -3, "vor 3 Monaten", "3 months ago"},
+        {1, 2, "in 2 Wochen", "+2 weeks"},
+        {2, -3, "vor 3 Monaten", "−3 months"},
         {2, -1, "letzten Monat", "last month"},
         {2, 0, "dieser Monat", "this month"},
         {2, 1, "nächsten Monat", "next month"},
-        {2, 12, "in 12 Monaten", nullptr},
-        {3, -10, "vor 10 Jahren", "10 years ago"},
+        {2, 12, "in 12 Monaten", "+12 months"},
+        {3, -10, "vor 10 Jahren", "−10 years"},
         {3, -1, "letztes Jahr", "last year"},
         {3, 0, "dieses Jahr", "this year"},
         {3, 1, "nächstes Jahr", "next year"},
-        {3, 3, "in 3 Jahren", nullptr},
-        {2, std::numeric_limits<std::int32_t>::min(), "vor 2147483648 Monaten", "2147483648 months ago"},
+        {3, 3, "in 3 Jahren", "+3 years"},
+        {2, std::numeric_limits<std::int32_t>::min(), "vor 2147483648 Monaten", "−2147483648 months"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.german);
@@ -110,9 +110,7 @@ TEST_F(SavedFilter, RelativePeriodsAreDescribedInWords)
         EXPECT_EQ(saved->filterZeitraumBisString(), QString::fromUtf8(c.german));
         EXPECT_EQ(saved->value("filterZeitraumVonString"), Value(QString::fromUtf8(c.german)));
         UserLocale::set(QStringLiteral("en_US"));
-        if (c.english) {
-            EXPECT_EQ(saved->filterZeitraumVonString(), QString::fromUtf8(c.english));
-        }
+        EXPECT_EQ(saved->filterZeitraumVonString(), QString::fromUtf8(c.english));
     }
 }
 
