@@ -52,7 +52,7 @@ function(chronell_tests)
     chronell_target_defaults(${target})
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      TEST_PREFIX "${ARG_DIR}."
-      PROPERTIES ENVIRONMENT "${CHRONELL_TEST_ENVIRONMENT}")
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${ARG_DIR}.")
   endforeach()
 endfunction()
