@@ -287,6 +287,13 @@ TEST_F(PredicateSemantics, ContainsFoldsBothSidesAsItsModifiersSay)
         {"Müller", "notiz contains[c] %@", "MUL", false},
         {"Müller", "notiz contains[d] %@", "Mul", true},
         {"Müller", "notiz contains[d] %@", "mul", false},
+        {"Dvořák", "notiz contains[cd] %@", "DVORAK", true},
+        {"GROẞ", "notiz contains[cd] %@", "gross", true},
+        {"İstanbul", "notiz contains[cd] %@", "istanbul", true},
+        {"Mu\u0308ller", "notiz contains[cd] %@", "MÜLLER", true},
+        {"Łódź", "notiz contains[cd] %@", "lodz", false},
+        {"Łódź", "notiz contains[cd] %@", "łodz", true},
+        {"µ-Service", "notiz contains[cd] %@", "μ", true},
         {"Website relaunch", "notiz contains[cd] %@", "LAUNCH", true},
         {"Website relaunch", "notiz contains[cd] %@", "lunch", false},
     };

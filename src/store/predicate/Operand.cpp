@@ -24,26 +24,23 @@ Operand Operand::constant(Value value)
     return operand;
 }
 
-const Value &Operand::resolve(const ManagedObject &object, Value &scratch) const
+Value Operand::valueFor(const ManagedObject &object) const
 {
     switch (kind_) {
     case Kind::Constant:
         return constant_;
     case Kind::Self:
-        scratch = const_cast<ManagedObject *>(&object);
-        return scratch;
+        return const_cast<ManagedObject *>(&object);
     case Kind::KeyPath:
         break;
     }
-    scratch = object.value(segments_.front());
+    Value value = object.value(segments_.front());
     for (std::size_t i = 1; i < segments_.size(); ++i) {
-        ManagedObject *const *link = std::get_if<ManagedObject *>(&scratch);
-        if (!link || !*link) {
-            scratch = std::monostate{};
-            break;
-        }
+        ManagedObject *const *link = std::get_if<ManagedObject *>(&value);
+        if (!link || !*link)
+            return std::monostate{};
         const ManagedObject *next = *link;
-        scratch = next->value(segments_[i]);
+        value = next->value(segments_[i]);
     }
-    return scratch;
+    return value;
 }

@@ -18,10 +18,12 @@ public:
 
     bool isConstant() const { return kind_ == Kind::Constant; }
     const Value &constantValue() const { return constant_; }
+    // What reading the value costs: one step for each segment of a key path, as each may touch
+    // memory that no other test touched.
+    int cost() const { return 10 * int(segments_.size()); }
 
-    // The operand's value for the object. Constants are answered in place; anything computed is
-    // put in `scratch`, which the caller provides so that evaluation needs no allocation of its own.
-    const Value &resolve(const ManagedObject &object, Value &scratch) const;
+    // The operand's value for the object; a missing link on a key path gives absent.
+    Value valueFor(const ManagedObject &object) const;
 
 private:
     enum class Kind { KeyPath, Self, Constant };

@@ -23,7 +23,7 @@ Predicate Predicate::andPredicate(const Predicate &left, const Predicate &right)
 {
     std::vector<Value> arguments = left.arguments_;
     arguments.insert(arguments.end(), right.arguments_.begin(), right.arguments_.end());
-    return Predicate(std::make_shared<AndNode>(std::vector<PredicateNodePointer>{left.root_, right.root_}),
+    return Predicate(makeConjunction({left.root_, right.root_}),
         left.formatForConjunction() + QStringLiteral(" AND ") + right.formatForConjunction(),
         std::move(arguments), false);
 }

@@ -4,25 +4,99 @@
 
 #include <algorithm>
 
-bool AndNode::evaluate(const ManagedObject &object) const
+namespace {
+
+template <bool isConjunction> class JunctionNode final : public PredicateNode {
+public:
+    explicit JunctionNode(std::vector<PredicateNodePointer> operands)
+        : PredicateNode(totalCost(operands))
+        , operands_(std::move(operands))
+    {
+    }
+
+    bool evaluate(const ManagedObject &object) const override
+    {
+        for (const PredicateNodePointer &operand : operands_) {
+            if (operand->evaluate(object) != isConjunction)
+                return !isConjunction;
+        }
+        return isConjunction;
+    }
+
+    const std::vector<PredicateNodePointer> &operands() const { return operands_; }
+
+private:
+    static int totalCost(const std::vector<PredicateNodePointer> &operands)
+    {
+        int cost = 0;
+        for (const PredicateNodePointer &operand : operands)
+            cost += operand->cost();
+        return cost;
+    }
+
+    std::vector<PredicateNodePointer> operands_;
+};
+
+template <bool isConjunction> PredicateNodePointer makeJunction(std::vector<PredicateNodePointer> operands)
 {
-    return std::all_of(operands_.begin(), operands_.end(),
-        [&](const PredicateNodePointer &operand) { return operand->evaluate(object); });
+    std::vector<PredicateNodePointer> merged;
+    for (PredicateNodePointer &operand : operands) {
+        if (const auto *same = dynamic_cast<const JunctionNode<isConjunction> *>(operand.get()))
+            merged.insert(merged.end(), same->operands().begin(), same->operands().end());
+        else
+            merged.push_back(std::move(operand));
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+        [](const PredicateNodePointer &a, const PredicateNodePointer &b) { return a->cost() < b->cost(); });
+    return std::make_shared<JunctionNode<isConjunction>>(std::move(merged));
 }
 
-bool OrNode::evaluate(const ManagedObject &object) const
+} // namespace
+
+PredicateNodePointer makeConjunction(std::vector<PredicateNodePointer> operands)
 {
-    return std::any_of(operands_.begin(), operands_.end(),
-        [&](const PredicateNodePointer &operand) { return operand->evaluate(object); });
+    return makeJunction<true>(std::move(operands));
 }
 
-bool ComparisonNode::evaluate(const ManagedObject &object) const
+PredicateNodePointer makeDisjunction(std::vector<PredicateNodePointer> operands)
 {
-    Value leftScratch;
-    Value rightScratch;
-    const Value &left = left_.resolve(object, leftScratch);
-    const Value &right = right_.resolve(object, rightScratch);
-    switch (operator_) {
+    return makeJunction<false>(std::move(operands));
+}
+
+namespace {
+
+// Folding and searching a text costs about as much as following a couple of links.
+constexpr int foldingCost = 20;
+// Between tests that read as much, a range test (<, >=, ...) goes first: it usually rejects more
+// objects than an equality test of a flag does.
+constexpr int equalityCost = 1;
+
+bool isEquality(ComparisonOperator op)
+{
+    return op == ComparisonOperator::Equal || op == ComparisonOperator::NotEqual;
+}
+
+ComparisonOperator turnedAround(ComparisonOperator op)
+{
+    switch (op) {
+    case ComparisonOperator::Less:
+        return ComparisonOperator::Greater;
+    case ComparisonOperator::LessOrEqual:
+        return ComparisonOperator::GreaterOrEqual;
+    case ComparisonOperator::Greater:
+        return ComparisonOperator::Less;
+    case ComparisonOperator::GreaterOrEqual:
+        return ComparisonOperator::LessOrEqual;
+    case ComparisonOperator::Equal:
+    case ComparisonOperator::NotEqual:
+        break;
+    }
+    return op;
+}
+
+bool holds(ComparisonOperator op, const Value &left, const Value &right)
+{
+    switch (op) {
     case ComparisonOperator::Equal:
         return predicateValuesEqual(left, right);
     case ComparisonOperator::NotEqual:
@@ -39,8 +113,30 @@ bool ComparisonNode::evaluate(const ManagedObject &object) const
     return false;
 }
 
+} // namespace
+
+ComparisonNode::ComparisonNode(Operand left, ComparisonOperator op, Operand right)
+    : PredicateNode(left.cost() + right.cost() + (isEquality(op) ? equalityCost : 0))
+    , left_(std::move(left))
+    , right_(std::move(right))
+    , operator_(op)
+{
+    if (left_.isConstant() && !right_.isConstant()) {
+        std::swap(left_, right_);
+        operator_ = turnedAround(operator_);
+    }
+}
+
+bool ComparisonNode::evaluate(const ManagedObject &object) const
+{
+    if (right_.isConstant())
+        return holds(operator_, left_.valueFor(object), right_.constantValue());
+    return holds(operator_, left_.valueFor(object), right_.valueFor(object));
+}
+
 ContainsNode::ContainsNode(Operand haystack, Operand needle, FoldOptions options)
-    : haystack_(std::move(haystack))
+    : PredicateNode(haystack.cost() + needle.cost() + foldingCost)
+    , haystack_(std::move(haystack))
     , needle_(std::move(needle))
     , options_(options)
 {
@@ -52,13 +148,13 @@ ContainsNode::ContainsNode(Operand haystack, Operand needle, FoldOptions options
 
 bool ContainsNode::evaluate(const ManagedObject &object) const
 {
-    Value haystackScratch;
-    const QString *haystack = std::get_if<QString>(&haystack_.resolve(object, haystackScratch));
-    if (!haystack)
+    const Value haystack = haystack_.valueFor(object);
+    const QString *haystackText = std::get_if<QString>(&haystack);
+    if (!haystackText)
         return false;
     if (needle_.isConstant())
-        return constantNeedle_ && constantNeedle_->isFoundIn(*haystack);
-    Value needleScratch;
-    const QString *needle = std::get_if<QString>(&needle_.resolve(object, needleScratch));
-    return needle && FoldedSubstring(*needle, options_).isFoundIn(*haystack);
+        return constantNeedle_ && constantNeedle_->isFoundIn(*haystackText);
+    const Value needle = needle_.valueFor(object);
+    const QString *needleText = std::get_if<QString>(&needle);
+    return needleText && FoldedSubstring(*needleText, options_).isFoundIn(*haystackText);
 }

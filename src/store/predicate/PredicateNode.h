@@ -9,43 +9,36 @@
 
 class ManagedObject;
 
-// The parsed form of a predicate: a tree evaluated directly against each object.
+// The parsed form of a predicate: a tree evaluated directly against each object. Every node knows
+// roughly what it costs (each link followed may touch memory no other test touched; folding a text
+// costs more than comparing a value), so that conjunctions and disjunctions can try cheap operands
+// first. Evaluation has no side effects, so the order changes only the time a test takes.
 class PredicateNode {
 public:
+    explicit PredicateNode(int cost)
+        : cost_(cost)
+    {
+    }
     virtual ~PredicateNode() = default;
     virtual bool evaluate(const ManagedObject &object) const = 0;
+    int cost() const { return cost_; }
+
+private:
+    int cost_;
 };
 
 using PredicateNodePointer = std::shared_ptr<const PredicateNode>;
 
-class AndNode final : public PredicateNode {
-public:
-    explicit AndNode(std::vector<PredicateNodePointer> operands)
-        : operands_(std::move(operands))
-    {
-    }
-    bool evaluate(const ManagedObject &object) const override;
-
-private:
-    std::vector<PredicateNodePointer> operands_;
-};
-
-class OrNode final : public PredicateNode {
-public:
-    explicit OrNode(std::vector<PredicateNodePointer> operands)
-        : operands_(std::move(operands))
-    {
-    }
-    bool evaluate(const ManagedObject &object) const override;
-
-private:
-    std::vector<PredicateNodePointer> operands_;
-};
+// All operands hold; nested conjunctions are merged into one, cheapest operand first.
+PredicateNodePointer makeConjunction(std::vector<PredicateNodePointer> operands);
+// Any operand holds; nested disjunctions are merged into one, cheapest operand first.
+PredicateNodePointer makeDisjunction(std::vector<PredicateNodePointer> operands);
 
 class NotNode final : public PredicateNode {
 public:
     explicit NotNode(PredicateNodePointer operand)
-        : operand_(std::move(operand))
+        : PredicateNode(operand->cost())
+        , operand_(std::move(operand))
     {
     }
     bool evaluate(const ManagedObject &object) const override { return !operand_->evaluate(object); }
@@ -56,14 +49,11 @@ private:
 
 enum class ComparisonOperator { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
+// A constant side is kept on the right (the operator turned around when it was written on the left),
+// so that the common "key op value" reads one key and compares with the value in place.
 class ComparisonNode final : public PredicateNode {
 public:
-    ComparisonNode(Operand left, ComparisonOperator op, Operand right)
-        : left_(std::move(left))
-        , right_(std::move(right))
-        , operator_(op)
-    {
-    }
+    ComparisonNode(Operand left, ComparisonOperator op, Operand right);
     bool evaluate(const ManagedObject &object) const override;
 
 private:

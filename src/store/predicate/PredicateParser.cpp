@@ -83,36 +83,36 @@ private:
 
     PredicateNodePointer disjunction()
     {
-        std::vector<PredicateNodePointer> operands;
-        do {
-            if (!operands.empty())
-                advance();
-            PredicateNodePointer operand = conjunction();
-            if (!operand)
-                return nullptr;
-            operands.push_back(std::move(operand));
-        } while (isWord(u"OR") || isSymbol(u"||"));
-        if (operands.size() == 1)
-            return std::move(operands.front());
+        std::vector<PredicateNodePointer> operands = separatedBy(&Parser::conjunction, u"OR", u"||");
+        if (operands.size() <= 1)
+            return operands.empty() ? nullptr : std::move(operands.front());
         if (depth_ == 0)
             topLevelDisjunction_ = true;
-        return std::make_shared<OrNode>(std::move(operands));
+        return makeDisjunction(std::move(operands));
     }
 
     PredicateNodePointer conjunction()
+    {
+        std::vector<PredicateNodePointer> operands = separatedBy(&Parser::negation, u"AND", u"&&");
+        if (operands.size() <= 1)
+            return operands.empty() ? nullptr : std::move(operands.front());
+        return makeConjunction(std::move(operands));
+    }
+
+    // One or more operands between the keyword or its symbol; none after an error.
+    std::vector<PredicateNodePointer> separatedBy(
+        PredicateNodePointer (Parser::*operand)(), QStringView keyword, QStringView symbol)
     {
         std::vector<PredicateNodePointer> operands;
         do {
             if (!operands.empty())
                 advance();
-            PredicateNodePointer operand = negation();
-            if (!operand)
-                return nullptr;
-            operands.push_back(std::move(operand));
-        } while (isWord(u"AND") || isSymbol(u"&&"));
-        if (operands.size() == 1)
-            return std::move(operands.front());
-        return std::make_shared<AndNode>(std::move(operands));
+            PredicateNodePointer next = (this->*operand)();
+            if (!next)
+                return {};
+            operands.push_back(std::move(next));
+        } while (isWord(keyword) || isSymbol(symbol));
+        return operands;
     }
 
     PredicateNodePointer negation()

@@ -4,14 +4,11 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include <algorithm>
+#include <QVarLengthArray>
+
+#include <array>
 
 namespace {
-
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 QString withoutNonSpacingMarks(const icu::UnicodeString &decomposed)
 {
@@ -54,10 +51,61 @@ QString foldText(QStringView text, FoldOptions options)
     return withoutNonSpacingMarks(decomposed);
 }
 
+namespace {
+
+// The folded form of every Latin-1 character under one set of options, made by foldText itself so
+// that both paths agree. Folding is per character within Latin-1: it holds no combining marks that
+// a decomposition could reorder, and no folded form is longer than two units ("ß" to "ss").
+class Latin1Folding {
+public:
+    explicit Latin1Folding(FoldOptions options)
+    {
+        for (char16_t c = 0; c < forms_.size(); ++c) {
+            const QString folded = foldText(QStringView(&c, 1), options);
+            Form &form = forms_[c];
+            form.length = std::uint8_t(std::min<qsizetype>(folded.size(), 2));
+            for (std::uint8_t i = 0; i < form.length; ++i)
+                form.units[i] = folded[i].unicode();
+        }
+    }
+
+    static const Latin1Folding &forOptions(FoldOptions options)
+    {
+        static const std::array<Latin1Folding, 4> tables = {Latin1Folding({false, false}),
+            Latin1Folding({true, false}), Latin1Folding({false, true}), Latin1Folding({true, true})};
+        return tables[(options.caseInsensitive ? 1 : 0) + (options.diacriticInsensitive ? 2 : 0)];
+    }
+
+    // False when the text leaves Latin-1; `folded` is then incomplete.
+    template <typename Buffer> bool fold(QStringView text, Buffer &folded) const
+    {
+        folded.resize(2 * text.size());
+        char16_t *out = folded.data();
+        for (QChar c : text) {
+            if (c.unicode() >= forms_.size())
+                return false;
+            const Form &form = forms_[c.unicode()];
+            out[0] = form.units[0];
+            out[1] = form.units[1];
+            out += form.length;
+        }
+        folded.resize(out - folded.data());
+        return true;
+    }
+
+private:
+    struct Form {
+        char16_t units[2] = {};
+        std::uint8_t length = 0;
+    };
+    std::array<Form, 256> forms_;
+};
+
+} // namespace
+
 FoldedSubstring::FoldedSubstring(QStringView needle, FoldOptions options)
     : needle_(foldText(needle, options))
     , options_(options)
-    , needleIsAscii_(isAscii(needle_))
 {
 }
 
@@ -65,12 +113,8 @@ bool FoldedSubstring::isFoundIn(QStringView haystack) const
 {
     if (!options_.caseInsensitive && !options_.diacriticInsensitive)
         return haystack.contains(needle_);
-    if (isAscii(haystack)) {
-        // An ASCII text folds to itself in lower case, so a needle that folded to anything else
-        // cannot occur in it, and an ASCII needle is found by an ASCII-insensitive search in place.
-        if (!needleIsAscii_)
-            return false;
-        return haystack.contains(needle_, options_.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    }
+    QVarLengthArray<char16_t, 256> folded;
+    if (Latin1Folding::forOptions(options_).fold(haystack, folded))
+        return QStringView(folded.data(), folded.size()).contains(needle_);
     return foldText(haystack, options_).contains(needle_);
 }

@@ -13,8 +13,9 @@ struct FoldOptions {
 
 QString foldText(QStringView text, FoldOptions options);
 
-// A needle folded once, tested against many haystacks folded the same way. Texts of plain ASCII are
-// searched in place, so the common case costs no allocation.
+// A needle folded once, tested against many haystacks folded the same way. Haystacks within Latin-1
+// (English, German, French, ... notes and names) are folded character by character from a table and
+// searched on the stack, so the common case costs no allocation.
 class FoldedSubstring {
 public:
     FoldedSubstring(QStringView needle, FoldOptions options);
@@ -25,5 +26,4 @@ public:
 private:
     QString needle_;
     FoldOptions options_;
-    bool needleIsAscii_;
 };
