@@ -137,6 +137,10 @@ TEST_F(PredicateSemantics, TimestampBoundsAreInclusive)
             {"startZeit < %@", {later}, true},
             {"startZeit != %@", {later}, true},
             {"(startZeit >= %@) AND (startZeit <= %@)", {start, start}, true},
+            {"%@ <= startZeit", {start}, true},
+            {"%@ < startZeit", {start}, false},
+            {"%@ > startZeit", {later}, true},
+            {"%@ >= startZeit", {later}, true},
         });
 }
 

@@ -1,7 +1,5 @@
 #include "store/predicate/Operand.h"
 
-#include "store/ManagedObject.h"
-
 #include <QList>
 
 Operand Operand::keyPath(QStringView path)
@@ -24,7 +22,7 @@ Operand Operand::constant(Value value)
     return operand;
 }
 
-Value Operand::valueFor(const ManagedObject &object) const
+Value Operand::valueForAnyKind(const ManagedObject &object) const
 {
     switch (kind_) {
     case Kind::Constant:

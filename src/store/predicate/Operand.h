@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ManagedObject.h"
 #include "store/Value.h"
 
 #include <QStringView>
@@ -22,11 +23,19 @@ public:
     // memory that no other test touched.
     int cost() const { return 10 * int(segments_.size()); }
 
-    // The operand's value for the object; a missing link on a key path gives absent.
-    Value valueFor(const ManagedObject &object) const;
+    // The operand's value for the object; a missing link on a key path gives absent. A single key,
+    // the most common operand, is read here without further dispatch.
+    Value valueFor(const ManagedObject &object) const
+    {
+        if (kind_ == Kind::KeyPath && segments_.size() == 1)
+            return object.value(segments_.front());
+        return valueForAnyKind(object);
+    }
 
 private:
     enum class Kind { KeyPath, Self, Constant };
+
+    Value valueForAnyKind(const ManagedObject &object) const;
 
     explicit Operand(Kind kind)
         : kind_(kind)

@@ -94,23 +94,30 @@ ComparisonOperator turnedAround(ComparisonOperator op)
     return op;
 }
 
-bool holds(ComparisonOperator op, const Value &left, const Value &right)
+bool satisfies(ComparisonOperator op, std::partial_ordering order)
 {
     switch (op) {
     case ComparisonOperator::Equal:
-        return predicateValuesEqual(left, right);
+        return order == 0;
     case ComparisonOperator::NotEqual:
-        return !predicateValuesEqual(left, right);
+        return order != 0;
     case ComparisonOperator::Less:
-        return predicateValueOrder(left, right) < 0;
+        return order < 0;
     case ComparisonOperator::LessOrEqual:
-        return predicateValueOrder(left, right) <= 0;
+        return order <= 0;
     case ComparisonOperator::Greater:
-        return predicateValueOrder(left, right) > 0;
+        return order > 0;
     case ComparisonOperator::GreaterOrEqual:
-        return predicateValueOrder(left, right) >= 0;
+        return order >= 0;
     }
     return false;
+}
+
+bool holds(ComparisonOperator op, const Value &left, const Value &right)
+{
+    if (isEquality(op))
+        return predicateValuesEqual(left, right) == (op == ComparisonOperator::Equal);
+    return satisfies(op, predicateValueOrder(left, right));
 }
 
 } // namespace
@@ -125,13 +132,26 @@ ComparisonNode::ComparisonNode(Operand left, ComparisonOperator op, Operand righ
         std::swap(left_, right_);
         operator_ = turnedAround(operator_);
     }
+    if (right_.isConstant()) {
+        if (const Timestamp *time = std::get_if<Timestamp>(&right_.constantValue()))
+            constantTimestamp_ = *time;
+    }
 }
 
 bool ComparisonNode::evaluate(const ManagedObject &object) const
 {
+    const Value left = left_.valueFor(object);
+    if (constantTimestamp_) {
+        // The tests of every period, compared in place; anything but a timestamp is unequal and
+        // unordered to one.
+        const Timestamp *time = std::get_if<Timestamp>(&left);
+        if (!time)
+            return operator_ == ComparisonOperator::NotEqual;
+        return satisfies(operator_, *time <=> *constantTimestamp_);
+    }
     if (right_.isConstant())
-        return holds(operator_, left_.valueFor(object), right_.constantValue());
-    return holds(operator_, left_.valueFor(object), right_.valueFor(object));
+        return holds(operator_, left, right_.constantValue());
+    return holds(operator_, left, right_.valueFor(object));
 }
 
 ContainsNode::ContainsNode(Operand haystack, Operand needle, FoldOptions options)

@@ -60,6 +60,7 @@ private:
     Operand left_;
     Operand right_;
     ComparisonOperator operator_;
+    std::optional<Timestamp> constantTimestamp_;
 };
 
 // "text contains needle", optionally insensitive to case and diacritics. A needle fixed at parsing is
