@@ -1,35 +1,45 @@
 #include "model/ModelKeyDependencies.h"
 
+#include "model/BillingKeyDependencies.h"
+
 namespace ModelKeyDependencies {
 namespace {
 
 using Rules = std::vector<KeyDependencies::Rule>;
 
+Rules withBilling(Rules rules, const Rules &billing)
+{
+    rules.insert(rules.end(), billing.begin(), billing.end());
+    return rules;
+}
+
 // A record's links up the hierarchy are shown together, so a change of one refreshes the others.
 Rules eintragRules()
 {
-    return {
+    Rules rules = {
         {"auftraggeber", {"auftrag", "aufgabe"}},
         {"auftrag", {"auftraggeber", "aufgabe"}},
         {"aufgabe", {"auftraggeber", "auftrag"}},
     };
+    return withBilling(std::move(rules), BillingKeyDependencies::eintrag());
 }
 
 Rules aufgabeRules()
 {
-    return {
+    Rules rules = {
         {"auftrag", {"auftraggeber", "aufgabe"}},
     };
+    return withBilling(std::move(rules), BillingKeyDependencies::aufgabe());
 }
 
 Rules auftragRules()
 {
-    return {};
+    return BillingKeyDependencies::auftrag();
 }
 
 Rules auftraggeberRules()
 {
-    return {};
+    return BillingKeyDependencies::auftraggeber();
 }
 
 } // namespace

@@ -35,9 +35,17 @@ public:
     // The task's row in the data shared with the widget: identifier, name, job's name, note.
     QStringList erstelleArray() const;
 
+    double totalSeconds() const override;
+    Decimal totalRevenue() const override;
+    Decimal totalRevenueDecimal() const override;
+    // The records that the current filter lets through, archived ones left out; all without a filter.
+    std::vector<OLEintrag *> eintraegeFiltered() const;
+    double totalSecondsFiltered() const override;
+
     Value value(std::string_view key) const override;
 
 protected:
     std::vector<OLBillableEntity *> cascadeChildren() const override;
+    ParentLevels parentLevels() const override;
     const KeyDependencies &keyDependencies() const override;
 };

@@ -37,9 +37,17 @@ public:
     std::vector<OLEintrag *> alleEintraege() const;
     static QString replaceSSInName(const QString &name);
 
+    // Over the jobs' records; records filed under the client only directly do not count.
+    double totalSeconds() const override;
+    Decimal totalRevenue() const override;
+    Decimal totalRevenueDecimal() const override;
+    double totalSecondsFiltered() const override;
+
     Value value(std::string_view key) const override;
 
 protected:
     std::vector<OLBillableEntity *> cascadeChildren() const override;
+    ParentLevels parentLevels() const override;
+    bool budgetStringShowsFractions() const override { return true; }
     const KeyDependencies &keyDependencies() const override;
 };

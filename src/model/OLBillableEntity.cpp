@@ -1,5 +1,6 @@
 #include "model/OLBillableEntity.h"
 
+#include "model/BillingKeys.h"
 #include "model/EntityLayout.h"
 
 using namespace EntityLayout;
@@ -88,6 +89,8 @@ void OLBillableEntity::setMarkiert(bool markiert)
 
 Value OLBillableEntity::value(std::string_view key) const
 {
+    if (std::optional<Value> derived = BillingKeys::billable(*this, key))
+        return *derived;
     if (key == "markiert")
         return markiert_;
     if (key == "angewaehlt")

@@ -2,10 +2,13 @@
 
 #include "model/OLEntity.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+class OLLevelEntity;
 
 // What records and the three levels above them (task, job, client) have in common: a note, the
 // rate, surcharge and deduction of the level, the archived flag and two flags that live only in
@@ -38,13 +41,93 @@ public:
     bool angewaehlt() const { return angewaehlt_; }
     void setAngewaehlt(bool angewaehlt) { angewaehlt_ = angewaehlt; }
 
+    // Effective values: the object's own value, else the nearest level above it that sets one
+    // (record, task, job, client). Amounts count when present and not NaN, so a present zero
+    // overrides the levels above; a type comes from the first level whose amount is above zero.
+    std::optional<Decimal> effektiverStundensatz() const;
+    std::optional<Decimal> effektiverZuschlag() const;
+    std::optional<Decimal> effektiverAbzug() const;
+    // A record falls back to its own stored type when no level supplies one.
+    std::optional<std::int32_t> effektiverZuschlagTyp() const;
+    std::optional<std::int32_t> effektiverAbzugTyp() const;
+    // From the levels that carry rules (a record has none of its own); a code counts above 0.
+    std::optional<std::int32_t> effektivesRundungsInterval() const;
+    std::optional<std::int32_t> effektiverRundungsModus() const;
+
+    // The setters write the object's own value only.
+    void setEffektiverStundensatz(std::optional<Decimal> stundensatz) { setStundensatz(stundensatz); }
+    void setEffektiverZuschlag(std::optional<Decimal> zuschlag) { setZuschlag(zuschlag); }
+    void setEffektiverZuschlagTyp(std::int32_t zuschlagTyp) { setZuschlagTyp(zuschlagTyp); }
+    void setEffektiverAbzug(std::optional<Decimal> abzug) { setAbzug(abzug); }
+    void setEffektiverAbzugTyp(std::int32_t abzugTyp) { setAbzugTyp(abzugTyp); }
+
+    // An absent type counts as money.
+    bool isZeitZuschlag() const;
+    bool isGeldZuschlag() const;
+    bool isZeitAbzug() const;
+    bool isGeldAbzug() const;
+
+    // Money texts with two decimals whatever the amount's type; the text of "DECIMAL_NULL" when absent.
+    QString stundensatzString() const;
+    QString stundensatzMitWaehrung() const;
+    QString zuschlagString() const;
+    QString zuschlagMitWaehrung() const;
+    QString abzugString() const;
+    QString abzugMitWaehrung() const;
+    QString effektiverStundensatzString() const;
+    QString effektiverStundensatzMitWaehrung() const;
+    QString effektiverZuschlagString() const;
+    QString effektiverZuschlagMitWaehrung() const;
+    QString effektiverAbzugString() const;
+    QString effektiverAbzugMitWaehrung() const;
+
+    // Duration in seconds and revenue: of the record itself, or summed over a level's records.
+    // A running record counts to the present moment.
+    virtual double totalSeconds() const = 0;
+    // Revenue from the unrounded hours, and from the hours rounded to two decimals first.
+    virtual Decimal totalRevenue() const = 0;
+    virtual Decimal totalRevenueDecimal() const = 0;
+    // totalSeconds / 3600, unrounded, and rounded to two decimals with the banker's rule.
+    Decimal totalHours() const;
+    Decimal totalHoursRoundedDecimal() const;
+    QString totalHoursString() const; // "01h 30m"
+    QString totalHoursStringForExport() const; // "01:30"
+    QString totalHoursDecimalStringForExport() const; // "1.50"
+    QString totalHoursDecimalStringWithSymbol() const; // "1.50h"
+    QString totalRevenueString() const;
+    QString totalRevenueWithCurrency() const;
+    QString totalRevenueDecimalString() const;
+
     Value value(std::string_view key) const override;
 
 protected:
     // The objects that archiving and marking reach next, in the order they are given the value.
     virtual std::vector<OLBillableEntity *> cascadeChildren() const = 0;
 
+    // The levels above the object whose values it inherits, nearest first; missing ones are left out.
+    struct ParentLevels {
+        std::array<const OLLevelEntity *, 3> levels{};
+        int size = 0;
+        void add(const OLLevelEntity *level)
+        {
+            if (level)
+                levels[std::size_t(size++)] = level;
+        }
+        const OLLevelEntity *const *begin() const { return levels.data(); }
+        const OLLevelEntity *const *end() const { return levels.data() + size; }
+    };
+    virtual ParentLevels parentLevels() const = 0;
+    // The object itself as a level with a rounding rule of its own; a record is none.
+    virtual const OLLevelEntity *asLevel() const { return nullptr; }
+
 private:
+    // A stored code read as the integer accessor reads it; absent stays absent.
+    static std::optional<std::int32_t> storedCode(const OLBillableEntity &object, int index);
+    // The walks up the chain of levels, by attribute index.
+    std::optional<Decimal> effectiveAmount(int amountIndex) const;
+    std::optional<std::int32_t> effectiveType(int amountIndex, int typeIndex) const;
+    std::optional<std::int32_t> effectiveRoundingCode(int codeIndex) const;
+
     bool markiert_ = false;
     bool angewaehlt_ = false;
 };

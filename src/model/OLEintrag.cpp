@@ -1,5 +1,6 @@
 #include "model/OLEintrag.h"
 
+#include "model/BillingKeys.h"
 #include "model/EntityLayout.h"
 #include "model/ModelKeyDependencies.h"
 #include "model/OLAufgabe.h"
@@ -188,8 +189,7 @@ QStringList OLEintrag::erstelleArray() const
         stop[1],
         stop[2],
         client ? client->name() : QString(),
-        // The duration text arrives with the billing arithmetic.
-        QString(),
+        totalHoursString(),
     };
 }
 
@@ -200,17 +200,14 @@ void OLEintrag::willSave()
         pruefeBudgets();
 }
 
-void OLEintrag::pruefeBudgets()
-{
-    // The budget warnings arrive with the billing arithmetic.
-}
-
 Value OLEintrag::value(std::string_view key) const
 {
     if (key == "gerundeteStartZeit")
         return valueOf(gerundeteStartZeit());
     if (key == "gerundeteStopZeit")
         return valueOf(gerundeteStopZeit());
+    if (std::optional<Value> derived = BillingKeys::eintrag(*this, key))
+        return *derived;
     return OLBillableEntity::value(key);
 }
 

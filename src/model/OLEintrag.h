@@ -67,6 +67,12 @@ public:
     void setzeAktuelleBeginnPosition();
     void setzeAktuelleEndPosition();
 
+    QString beginShortDateString() const;
+    QString endShortDateString() const;
+    double totalSeconds() const override;
+    Decimal totalRevenue() const override;
+    Decimal totalRevenueDecimal() const override;
+
     // The record's row in the data shared with the widget (eleven texts).
     QStringList erstelleArray() const;
 
@@ -78,6 +84,7 @@ public:
 
 protected:
     std::vector<OLBillableEntity *> cascadeChildren() const override;
+    ParentLevels parentLevels() const override;
     const KeyDependencies &keyDependencies() const override;
 
 private:

@@ -1,5 +1,6 @@
 #include "model/OLLevelEntity.h"
 
+#include "model/BillingKeys.h"
 #include "model/EntityLayout.h"
 #include "util/Localization.h"
 
@@ -64,6 +65,13 @@ std::optional<OLLevelEntity::Rundung> OLLevelEntity::eigeneRundung() const
     if (rundung.modus < 1 || rundung.interval <= 0)
         return std::nullopt;
     return rundung;
+}
+
+Value OLLevelEntity::value(std::string_view key) const
+{
+    if (std::optional<Value> derived = BillingKeys::level(*this, key))
+        return *derived;
+    return OLBillableEntity::value(key);
 }
 
 void OLLevelEntity::copyLevelAttributesFrom(const OLLevelEntity &source)

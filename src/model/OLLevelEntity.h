@@ -33,7 +33,45 @@ public:
     // least 1 and an increment index above 0.
     std::optional<Rundung> eigeneRundung() const;
 
+    void setEffektivesRundungsInterval(std::int32_t interval) { setRundungsInterval(interval); }
+    void setEffektiverRundungsModus(std::int32_t modus) { setRundungsModus(modus); }
+
+    // Totals over the records that the current filter lets through (all of them without a filter).
+    virtual double totalSecondsFiltered() const = 0;
+    Decimal totalHoursFiltered() const;
+
+    // Budgets belong to their level alone: hours when budgetTyp is 1, money when it is 0 or absent.
+    bool isZeitBudget() const;
+    bool isGeldBudget() const;
+    // Present and not zero; a negative or NaN budget is defined.
+    bool isBudgetDefined() const;
+    double budgetSeconds() const;
+    // Percent of the budget left, with one record's duration and revenue taken out of the
+    // consumption; 0 unless the budget is above zero and of a known type.
+    double restBudgetInProzentVorEintragMitDauer(double dauer, double umsatz) const;
+    double restBudgetInProzent() const { return restBudgetInProzentVorEintragMitDauer(0, 0); }
+    // Each is also true when no budget is defined.
+    bool isBudgetOver05Percent() const;
+    bool isBudgetOver25Percent() const;
+    bool isBudgetBelow05Percent() const;
+    bool isBudgetBelow25Percent() const;
+    bool isBudgetBelow50Percent() const;
+    bool isBudgetBelow75Percent() const;
+    bool isBudgetBelow95Percent() const;
+    // "-" without a budget (on jobs and tasks also for one below a whole unit); hours as
+    // budgetStundenString, money as the budget's plain number ("1500.5").
+    QString budgetString() const;
+    QString budgetIntegerString() const;
+    QString budgetStringMitWaehrung() const;
+    QString budgetStundenString() const; // "40h", "00h 30m"
+
+    Value value(std::string_view key) const override;
+
 protected:
+    const OLLevelEntity *asLevel() const override { return this; }
+    // Whether a budget between -1 and 1 shows as its value (clients) or as "-" (jobs and tasks).
+    virtual bool budgetStringShowsFractions() const { return false; }
+
     // Gives a copy the source's name followed by " Kopie" (no name when the source has none) and
     // the source's note, amounts, budget and rounding codes exactly as stored.
     void copyLevelAttributesFrom(const OLLevelEntity &source);

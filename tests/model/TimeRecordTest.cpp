@@ -288,7 +288,8 @@ TEST_F(TimeRecords, WidgetRowHasElevenTextsWithRoundedTimesAndEmptyPlacesForWhat
                 formattedShortDateString(roundedStart), formattedShortTimestampString(roundedStart),
                 formattedShortDateAndTimeStringLocalFormat(roundedStart),
                 formattedShortDateString(roundedStop), formattedShortTimestampString(roundedStop),
-                formattedShortDateAndTimeStringLocalFormat(roundedStop), QStringLiteral("ACME"), QString()}));
+                formattedShortDateAndTimeStringLocalFormat(roundedStop), QStringLiteral("ACME"),
+                QStringLiteral("00h 45m")}));
         EXPECT_EQ(row[4],
             twentyFourHours ? QStringLiteral("10:15")
                             : formattedShortTimestampStringLocalFormat(roundedStart));
@@ -297,8 +298,9 @@ TEST_F(TimeRecords, WidgetRowHasElevenTextsWithRoundedTimesAndEmptyPlacesForWhat
 
     const QStringList bare = record(nullptr)->erstelleArray();
     ASSERT_EQ(bare.size(), 11);
-    for (qsizetype i = 1; i < bare.size(); ++i)
+    for (qsizetype i = 1; i < 10; ++i)
         EXPECT_EQ(bare[i], QString()) << "element " << i;
+    EXPECT_EQ(bare[10], QStringLiteral("00h 00m")); // no start and no stop: the present minute so far
 
     const QStringList running = record(someJob, nullptr, localTime(2024, 3, 5, 10, 7))->erstelleArray();
     EXPECT_FALSE(running[5].isEmpty());
