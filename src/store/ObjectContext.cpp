@@ -13,14 +13,31 @@
 
 namespace {
 
+// Where a relationship leads: the destination's index among the context's entities (past the end
+// when the store has no such entity) and the inverse there (-1: none).
+struct RelationshipEnd {
+    std::size_t destination;
+    int inverse;
+    bool inverseToMany;
+};
+
 struct EntityObjects {
     EntityClass entityClass;
+    std::vector<RelationshipEnd> ends;
     // Live objects, and those deleted or discarded until the save that ends them.
     std::vector<std::unique_ptr<ManagedObject>> objects;
     std::int64_t nextId = 1;
     // Relationships without an inverse that point at this entity: (entity index, relationship).
     std::vector<std::pair<std::size_t, int>> inverselessReferences;
 };
+
+void prefetchRange(const void *begin, std::size_t bytes)
+{
+    constexpr std::size_t line = 64;
+    const char *first = static_cast<const char *>(begin);
+    for (std::size_t offset = 0; offset < bytes; offset += line)
+        __builtin_prefetch(first + offset);
+}
 
 bool matches(const ManagedObject &object, const Predicate *predicate)
 {
@@ -41,6 +58,7 @@ struct ObjectContext::State {
 
     std::vector<std::pair<Token, SaveObserver>> observers;
     Token nextToken = 1;
+    bool savesDeferred = false;
 
     explicit State(std::span<const EntityClass> classes);
 
@@ -56,9 +74,26 @@ struct ObjectContext::State {
     template <typename Visit>
     void forEachLive(const EntityObjects &entity, const Predicate *predicate, Visit visit) const
     {
-        for (const auto &object : entity.objects)
-            if (!isGone(object.get()) && matches(*object, predicate))
-                visit(object.get());
+        // A scan over a large store waits on memory, not on the predicate: each object's values lie
+        // in blocks of their own. Asking for the blocks of objects a few steps ahead overlaps
+        // those waits (first the object, then, once it has arrived, its values and links).
+        const std::vector<std::unique_ptr<ManagedObject>> &objects = entity.objects;
+        const std::size_t n = objects.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 8 < n)
+                __builtin_prefetch(objects[i + 8].get());
+            if (i + 4 < n)
+                prefetchValues(*objects[i + 4]);
+            ManagedObject *object = objects[i].get();
+            if (!isGone(object) && matches(*object, predicate))
+                visit(object);
+        }
+    }
+
+    static void prefetchValues(const ManagedObject &object)
+    {
+        prefetchRange(object.attributes_.data(), object.attributes_.size() * sizeof(Value));
+        prefetchRange(object.links_.data(), object.links_.size() * sizeof(ManagedObject::Link));
     }
 
     Status load();
@@ -72,7 +107,7 @@ ObjectContext::State::State(std::span<const EntityClass> classes)
 {
     entities.reserve(classes.size());
     for (const EntityClass &entityClass : classes)
-        entities.push_back({entityClass, {}, 1, {}});
+        entities.push_back({entityClass, {}, {}, 1, {}});
     for (std::size_t source = 0; source < entities.size(); ++source) {
         const EntityDescription &description = *entities[source].entityClass.description;
         for (std::size_t r = 0; r < description.relationships.size(); ++r) {
@@ -81,6 +116,22 @@ ObjectContext::State::State(std::span<const EntityClass> classes)
                 continue;
             if (EntityObjects *destination = entity(relationship.destinationEntity))
                 destination->inverselessReferences.emplace_back(source, int(r));
+        }
+    }
+    for (EntityObjects &source : entities) {
+        for (const RelationshipDescription &relationship : source.entityClass.description->relationships) {
+            RelationshipEnd end{entities.size(), -1, false};
+            for (std::size_t d = 0; d < entities.size(); ++d) {
+                const EntityDescription &destination = *entities[d].entityClass.description;
+                if (destination.name != relationship.destinationEntity)
+                    continue;
+                end.destination = d;
+                if (!relationship.inverseName.empty())
+                    end.inverse = destination.relationshipIndex(relationship.inverseName);
+                end.inverseToMany
+                    = end.inverse >= 0 && destination.relationships[std::size_t(end.inverse)].toMany;
+            }
+            source.ends.push_back(end);
         }
     }
 }
@@ -122,13 +173,43 @@ Status ObjectContext::State::load()
     if (Status attached = store->attach(descriptions); !attached)
         return attached;
 
-    // To-one ids of every loaded object, resolved once all objects exist.
+    // Rows come in id order. Ids are usually 1..n without gaps, so the position is tried first;
+    // the search runs over the ids alone, never touching the objects.
+    std::vector<std::vector<std::int64_t>> idsOf(entities.size());
+    auto find = [&](std::size_t entityIndex, std::int64_t id) -> ManagedObject * {
+        if (entityIndex >= entities.size())
+            return nullptr;
+        const std::vector<std::int64_t> &ids = idsOf[entityIndex];
+        std::size_t position = std::size_t(id - 1);
+        if (id < 1 || position >= ids.size() || ids[position] != id) {
+            auto it = std::lower_bound(ids.begin(), ids.end(), id);
+            if (it == ids.end() || *it != id)
+                return nullptr;
+            position = std::size_t(it - ids.begin());
+        }
+        return entities[entityIndex].objects[position].get();
+    };
+    auto linkToOne = [&](ManagedObject *source, const RelationshipEnd &end, int relationshipIndex,
+                         std::int64_t targetId) {
+        // A link to a row that no longer exists reads as no link.
+        ManagedObject *target = find(end.destination, targetId);
+        if (!target)
+            return;
+        link(source, relationshipIndex, target);
+        // A to-one inverse stores its own column and links itself.
+        if (end.inverseToMany)
+            link(target, end.inverse, source);
+    };
+
+    // Links to entities read earlier are made while the row's object is fresh in the cache; the
+    // others wait until every object exists.
     struct PendingToOne {
         ManagedObject *source;
+        const RelationshipEnd *end;
         int relationshipIndex;
         std::int64_t targetId;
     };
-    std::vector<PendingToOne> toOnes;
+    std::vector<PendingToOne> pending;
     for (std::size_t e = 0; e < entities.size(); ++e) {
         EntityObjects &entity = entities[e];
         const EntityDescription &description = *entity.entityClass.description;
@@ -141,49 +222,33 @@ Status ObjectContext::State::load()
             object->storeId_ = row.id();
             for (std::size_t a = 0; a < description.attributes.size(); ++a)
                 object->attributes_[a] = row.attribute(int(a));
-            for (int r : toOneIndexes)
-                if (std::int64_t target = row.toOneId(r))
-                    toOnes.push_back({object.get(), r, target});
-            entity.nextId = std::max(entity.nextId, object->storeId_ + 1);
+            for (int r : toOneIndexes) {
+                const std::int64_t target = row.toOneId(r);
+                const RelationshipEnd &end = entity.ends[std::size_t(r)];
+                if (target && end.destination < e)
+                    linkToOne(object.get(), end, r, target);
+                else if (target)
+                    pending.push_back({object.get(), &end, r, target});
+            }
+            idsOf[e].push_back(object->storeId_);
             entity.objects.push_back(std::move(object));
         });
         if (!read)
             return read;
+        if (!idsOf[e].empty())
+            entity.nextId = idsOf[e].back() + 1;
     }
-
-    // Rows come in id order, so each entity's objects are sorted by id.
-    auto find = [this](std::string_view entityName, std::int64_t id) -> ManagedObject * {
-        EntityObjects *target = entity(entityName);
-        if (!target)
-            return nullptr;
-        auto it = std::lower_bound(target->objects.begin(), target->objects.end(), id,
-            [](const auto &object, std::int64_t wanted) { return object->storeId_ < wanted; });
-        return it != target->objects.end() && (*it)->storeId_ == id ? it->get() : nullptr;
-    };
-    for (const PendingToOne &pending : toOnes) {
-        const RelationshipDescription &relationship
-            = pending.source->entity().relationships[std::size_t(pending.relationshipIndex)];
-        // A link to a row that no longer exists reads as no link.
-        ManagedObject *target = find(relationship.destinationEntity, pending.targetId);
-        if (!target)
-            continue;
-        link(pending.source, pending.relationshipIndex, target);
-        const int inverse = pending.source->inverseIndexOf(pending.relationshipIndex, *target);
-        // A to-one inverse stores its own column and links itself.
-        if (inverse >= 0 && target->entity().relationships[std::size_t(inverse)].toMany)
-            link(target, inverse, pending.source);
-    }
+    for (const PendingToOne &link : pending)
+        linkToOne(link.source, *link.end, link.relationshipIndex, link.targetId);
     return store->readLinks([&](const StoredLink &stored) {
-        const EntityDescription &description = *entities[stored.entityIndex].entityClass.description;
-        const RelationshipDescription &relationship
-            = description.relationships[std::size_t(stored.relationshipIndex)];
-        ManagedObject *source = find(description.name, stored.sourceId);
-        ManagedObject *target = find(relationship.destinationEntity, stored.targetId);
+        const RelationshipEnd &end = entities[stored.entityIndex].ends[std::size_t(stored.relationshipIndex)];
+        ManagedObject *source = find(stored.entityIndex, stored.sourceId);
+        ManagedObject *target = find(end.destination, stored.targetId);
         if (!source || !target)
             return;
         link(source, stored.relationshipIndex, target);
-        if (int inverse = source->inverseIndexOf(stored.relationshipIndex, *target); inverse >= 0)
-            link(target, inverse, source);
+        if (end.inverse >= 0)
+            link(target, end.inverse, source);
     });
 }
 
@@ -355,9 +420,16 @@ bool ObjectContext::hasChanges() const
     return !state_->inserted.empty() || !state_->updated.empty() || !state_->deleted.empty();
 }
 
+void ObjectContext::setSavesDeferred(bool deferred)
+{
+    state_->savesDeferred = deferred;
+}
+
 Status ObjectContext::save()
 {
     State &s = *state_;
+    if (s.savesDeferred)
+        return success();
     if (!hasChanges()) {
         s.releaseGoneObjects();
         s.discarded.take();

@@ -63,6 +63,11 @@ public:
 
     bool hasChanges() const;
 
+    // While deferred, save() writes nothing and runs no hooks: every change stays pending until the
+    // first save after deferral ends. A caller that runs several operations which each save (the
+    // command-line program, one command at a time) writes them all in one transaction this way.
+    void setSavesDeferred(bool deferred);
+
     // Runs the will-save hooks, writes every pending insert, change and delete in one transaction,
     // then tells the did-save observers. On failure nothing is written and the changes stay pending.
     Status save();

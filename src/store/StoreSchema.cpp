@@ -58,7 +58,10 @@ bool ownsJoin(const EntityDescription &entity, const RelationshipDescription &re
 
 std::string quotedIdentifier(std::string_view identifier)
 {
-    return '"' + std::string(identifier) + '"';
+    std::string quoted;
+    quoted.reserve(identifier.size() + 2);
+    quoted.append(1, '"').append(identifier).append(1, '"');
+    return quoted;
 }
 
 Result<StoreSchema> StoreSchema::build(std::span<const EntityDescription *const> entities)
@@ -92,8 +95,8 @@ Result<StoreSchema> StoreSchema::build(std::span<const EntityDescription *const>
                 join.ownerEntity = e;
                 join.relationshipIndex = int(r);
                 join.targetEntity = *destination;
-                join.name
-                    = quotedIdentifier("_" + std::string(entity.name) + "_" + std::string(relationship.name));
+                join.name = quotedIdentifier(
+                    std::string("_").append(entity.name).append("_").append(relationship.name));
                 schema.joins.push_back(std::move(join));
             }
         }
