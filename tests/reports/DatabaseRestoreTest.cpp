@@ -168,6 +168,8 @@ TEST_F(DatabaseRestoreTest, RefusedFilesLeaveTheCurrentStoreUntouched)
         return readBytes(path);
     };
     const ZipEntry goodStore{"db.sqlite", store};
+    // An absolute name inside this test's own folder, so that a file written there would show.
+    const QString absoluteTarget = root.filePath(QStringLiteral("escaped by an absolute name"));
 
     const struct {
         const char *name;
@@ -215,9 +217,9 @@ TEST_F(DatabaseRestoreTest, RefusedFilesLeaveTheCurrentStoreUntouched)
                 return zipOf({goodStore, {"../x", "escaped"}});
             },
             DatabaseRestore::UnsafeEntry, "DATABASE_IMPORT_UNSAFE_ENTRY"},
-        {"an entry named /tmp/x", QStringLiteral("absolute.zip"),
+        {"an entry with an absolute path", QStringLiteral("absolute.zip"),
             [&] {
-                return zipOf({goodStore, {"/tmp/x", "escaped"}});
+                return zipOf({goodStore, {QFile::encodeName(absoluteTarget), "escaped"}});
             },
             DatabaseRestore::UnsafeEntry, "DATABASE_IMPORT_UNSAFE_ENTRY"},
         {"an entry named ..", QStringLiteral("dots.zip"),
@@ -272,7 +274,7 @@ TEST_F(DatabaseRestoreTest, RefusedFilesLeaveTheCurrentStoreUntouched)
         EXPECT_EQ(restored.error().message, Localization::text(c.messageKey));
         EXPECT_TRUE(folderSnapshot(dataFolder) == before);
     }
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x")));
+    EXPECT_FALSE(QFile::exists(absoluteTarget));
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("x"))));
     EXPECT_EQ(storeTexts(storePath()), currentRows);
 }
