@@ -221,7 +221,8 @@ Status ObjectContext::State::load()
             std::unique_ptr<ManagedObject> object = entity.entityClass.create();
             object->storeId_ = row.id();
             for (std::size_t a = 0; a < description.attributes.size(); ++a)
-                object->attributes_[a] = row.attribute(int(a));
+                if (Value value = row.attribute(int(a)); !isAbsent(value))
+                    object->attributes_[a] = std::move(value);
             for (int r : toOneIndexes) {
                 const std::int64_t target = row.toOneId(r);
                 const RelationshipEnd &end = entity.ends[std::size_t(r)];

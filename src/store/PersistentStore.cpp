@@ -121,22 +121,22 @@ std::int64_t StoredRow::id() const
 
 Value StoredRow::attribute(int attributeIndex) const
 {
-    const int column = 1 + attributeIndex;
-    if (statement_.isNull(column))
+    const ColumnValue column = statement_.column(1 + attributeIndex);
+    if (column.isNull())
         return std::monostate{};
     switch (table_.entity->attributes[std::size_t(attributeIndex)].type) {
     case AttributeType::Text:
-        return statement_.text(column);
+        return column.text();
     case AttributeType::Integer:
-        return statement_.integer(column);
+        return column.integer();
     case AttributeType::Boolean:
-        return statement_.integer(column) != 0;
+        return column.integer() != 0;
     case AttributeType::Double:
-        return statement_.real(column);
+        return column.real();
     case AttributeType::Timestamp:
-        return Timestamp::fromSecondsSinceEpoch(statement_.real(column));
+        return Timestamp::fromSecondsSinceEpoch(column.real());
     case AttributeType::Decimal:
-        if (std::optional<Decimal> number = Decimal::fromString(statement_.utf8(column)))
+        if (std::optional<Decimal> number = Decimal::fromString(column.utf8()))
             return *number;
         return std::monostate{};
     }
@@ -145,8 +145,11 @@ Value StoredRow::attribute(int attributeIndex) const
 
 std::int64_t StoredRow::toOneId(int relationshipIndex) const
 {
-    const int column = table_.columnOfRelationship[std::size_t(relationshipIndex)];
-    return column < 0 || statement_.isNull(column) ? 0 : statement_.integer(column);
+    const int index = table_.columnOfRelationship[std::size_t(relationshipIndex)];
+    if (index < 0)
+        return 0;
+    const ColumnValue column = statement_.column(index);
+    return column.isNull() ? 0 : column.integer();
 }
 
 PersistentStore::PersistentStore(std::unique_ptr<State> state)

@@ -80,6 +80,38 @@ void Statement::reset()
     sqlite3_clear_bindings(handle_);
 }
 
+ColumnValue Statement::column(int column) const
+{
+    return ColumnValue(sqlite3_column_value(handle_, column));
+}
+
+bool ColumnValue::isNull() const
+{
+    return sqlite3_value_type(value_) == SQLITE_NULL;
+}
+
+std::int64_t ColumnValue::integer() const
+{
+    return sqlite3_value_int64(value_);
+}
+
+double ColumnValue::real() const
+{
+    return sqlite3_value_double(value_);
+}
+
+std::string_view ColumnValue::utf8() const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value_));
+    return text ? std::string_view(text, std::size_t(sqlite3_value_bytes(value_))) : std::string_view();
+}
+
+QString ColumnValue::text() const
+{
+    const std::string_view bytes = utf8();
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(handle_, column) == SQLITE_NULL;

@@ -7,6 +7,26 @@
 #include <cstdint>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
+
+// One column of the current row, read without the per-call bookkeeping of the column functions
+// (loading a large store reads millions of them). Valid until the statement steps again.
+class ColumnValue {
+public:
+    bool isNull() const;
+    std::int64_t integer() const;
+    double real() const;
+    QString text() const;
+    std::string_view utf8() const;
+
+private:
+    friend class Statement;
+    explicit ColumnValue(sqlite3_value *value)
+        : value_(value)
+    {
+    }
+    sqlite3_value *value_;
+};
 
 // One prepared statement. Parameters and columns count from 0 here (SQLite's parameters count
 // from 1; the wrapper hides that).
@@ -31,6 +51,7 @@ public:
     // Ready for the next use: steps forgotten, parameters null.
     void reset();
 
+    ColumnValue column(int column) const;
     bool isNull(int column) const;
     std::int64_t integer(int column) const;
     double real(int column) const;
