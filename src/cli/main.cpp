@@ -1,18 +1,36 @@
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "util/Clock.h"
+#include "util/WorkingCalendar.h"
+
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char *usage =
-    "Usage: chronell-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "The command-line companion of Chronell. Commands arrive as the store, model and\n"
-    "reports they stand on are built; this build knows:\n"
-    "\n"
-    "  --help, -h      show this text\n"
-    "  --version       show the version\n";
+// TEST HOOK, not a feature: CHRONELL_FIXED_NOW="YYYY-MM-DD HH:MM:SS" (local time) fixes the present
+// moment for this process, so that tests of start, stop and the week, month and year periods can
+// expect exact times. Nothing else reads "now" from the environment.
+void fixNowForTests()
+{
+    const QString fixed = qEnvironmentVariable("CHRONELL_FIXED_NOW");
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch match = form.match(fixed);
+    if (!match.hasMatch())
+        return;
+    LocalDateTime local;
+    local.year = match.captured(1).toInt();
+    local.month = match.captured(2).toInt();
+    local.day = match.captured(3).toInt();
+    local.hour = match.captured(4).toInt();
+    local.minute = match.captured(5).toInt();
+    local.second = match.captured(6).toInt();
+    Clock::fix(WorkingCalendar::timestampFrom(local));
+}
 
 } // namespace
 
@@ -21,17 +39,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("chronell-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CHRONELL_VERSION));
+    fixNowForTests();
 
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    QTextStream out(stdout);
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
-        out << usage;
-        return arguments.isEmpty() ? 1 : 0;
-    }
-    if (arguments.first() == QLatin1String("--version")) {
-        out << "chronell-cli " << CHRONELL_VERSION << '\n';
-        return 0;
-    }
-    QTextStream(stderr) << "chronell-cli: unknown command \"" << arguments.first() << "\" (see chronell-cli --help)\n";
-    return 2;
+    QFile out;
+    QFile err;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
+        return 1;
+    const CommandLine commandLine(QStringLiteral(CHRONELL_VERSION), Commands::all());
+    return commandLine.run(QCoreApplication::arguments().mid(1), out, err);
 }

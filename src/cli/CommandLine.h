@@ -1,0 +1,32 @@
+#pragma once
+
+#include "cli/Command.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QIODevice;
+
+// Finds the command that the words name, answers --help on every level (the program, a group such
+// as "client", a command) and runs the command. Every failure becomes one line on standard error.
+class CommandLine {
+public:
+    CommandLine(QString version, std::vector<Command> commands);
+
+    // The exit status: 0 done, 1 the command failed, 2 the command line was wrong.
+    int run(const QStringList &words, QIODevice &out, QIODevice &err) const;
+
+private:
+    const Command *commandNamedBy(const QStringList &words) const;
+    // How many leading words name a group or command that exists.
+    qsizetype knownPrefixLength(const QStringList &words) const;
+    QString programHelp() const;
+    QString groupHelp(const QStringList &group) const;
+    QString commandHelp(const Command &command) const;
+    QString commandList(const QStringList &group) const;
+
+    QString version_;
+    std::vector<Command> commands_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli/Command.h"
+#include "cli/EntityResolver.h"
+#include "cli/StoreSession.h"
+#include "util/Result.h"
+
+#include <QString>
+#include <QTextStream>
+
+// The frame of every command that touches the store: open it as the command needs it, run the
+// command's body, and for a writing command save everything at once only if the body succeeded.
+namespace CommandSupport {
+
+template <class Body> Status reading(Body body)
+{
+    Result<StoreSession> session = StoreSession::forReading();
+    if (!session)
+        return session.error();
+    return body(session->context(), EntityResolver(session->context()));
+}
+
+// The body returns what the command prints (identifiers), which is printed only once it is saved.
+template <class Body> Status writing(const Invocation &invocation, Body body)
+{
+    Result<StoreSession> session = StoreSession::forWriting();
+    if (!session)
+        return session.error();
+    Result<QString> printed = body(session->context(), EntityResolver(session->context()));
+    if (!printed)
+        return printed.error();
+    if (Status saved = session->commit(); !saved)
+        return saved;
+    invocation.out << printed.value();
+    return success();
+}
+
+// The operand of a command, by position.
+inline const QString &operand(const Invocation &invocation, qsizetype index)
+{
+    return invocation.arguments.operands()[index];
+}
+
+// The option's value, which the command requires.
+Result<QString> required(const Invocation &invocation, const QString &option);
+
+} // namespace CommandSupport

@@ -1,0 +1,39 @@
+#include "cli/StoreSession.h"
+
+#include "model/Entities.h"
+#include "store/StoreLocation.h"
+#include "store/StoreOpening.h"
+
+#include <QFileInfo>
+
+Result<StoreSession> StoreSession::forReading()
+{
+    // Before the first write there is nothing stored; reading must not create the store.
+    if (!QFileInfo::exists(StoreLocation::databaseFile()))
+        return StoreSession(ObjectContext::inMemory(chronellEntities()));
+    Result<std::unique_ptr<ObjectContext>> context
+        = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadOnly);
+    if (!context)
+        return context.error();
+    return StoreSession(std::move(context).value());
+}
+
+Result<StoreSession> StoreSession::forWriting()
+{
+    Result<std::unique_ptr<ObjectContext>> context
+        = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadWrite);
+    if (!context)
+        return context.error();
+    context.value()->setSavesDeferred(true);
+    return StoreSession(std::move(context).value());
+}
+
+StoreSession::~StoreSession() = default;
+
+Status StoreSession::commit()
+{
+    context_->setSavesDeferred(false);
+    Status saved = context_->save();
+    context_->setSavesDeferred(true);
+    return saved;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "store/ObjectContext.h"
+#include "util/Result.h"
+
+#include <memory>
+
+// The store as one command sees it. A reading command opens it read-only and never takes the
+// writer's lock; a writing command holds the lock from opening to the end and writes everything it
+// changed with commit(), in one transaction: the model's operations save as they go, and those saves
+// wait for the commit.
+class StoreSession {
+public:
+    static Result<StoreSession> forReading();
+    static Result<StoreSession> forWriting();
+
+    StoreSession(StoreSession &&) noexcept = default;
+    StoreSession &operator=(StoreSession &&) noexcept = default;
+    ~StoreSession();
+
+    ObjectContext &context() const { return *context_; }
+
+    // The one save of a writing command.
+    Status commit();
+
+private:
+    explicit StoreSession(std::unique_ptr<ObjectContext> context)
+        : context_(std::move(context))
+    {
+    }
+    std::unique_ptr<ObjectContext> context_;
+};

@@ -1,0 +1,102 @@
+// Wrong input, in a table: every row exits non-zero with its message on one line of standard error,
+// prints nothing else, and leaves the store exactly as it was.
+#include "cli/CliRunner.h"
+#include "store/StoreLock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CliBadInputTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        cli.ok({"client", "add", "Acme"});
+        cli.ok({"client", "add", "Acme"});
+        cli.ok({"client", "add", "Beta"});
+        cli.ok({"job", "add", "Web", "--client", "Beta"});
+    }
+
+    CliRunner cli;
+};
+
+TEST_F(CliBadInputTest, EachIsRefusedWithItsMessageAndChangesNothing)
+{
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        const char *message;
+        int exitCode;
+    } cases[] = {
+        {"unknown command", {"frobnicate"}, "Unknown command \"frobnicate\"", 2},
+        {"unknown subcommand", {"client", "rename", "Beta"}, "Unknown command \"client rename\"", 2},
+        {"unknown option", {"client", "add", "Gamma", "--colour", "red"}, "Unknown option --colour", 2},
+        {"option of another command", {"client", "add", "Gamma", "--start", "2024-03-05"},
+            "Unknown option --start", 2},
+        {"malformed date", {"record", "add", "--job", "Beta/Web", "--start", "2024-02-30"},
+            "\"2024-02-30\" is not a date", 2},
+        {"time without date", {"record", "add", "--job", "Beta/Web", "--start", "10:00"},
+            "\"10:00\" is not a date", 2},
+        {"hour that daylight saving skips",
+            {"record", "add", "--job", "Beta/Web", "--start", "2024-03-31 02:30"},
+            "does not exist in the local time zone", 2},
+        {"decimal with a comma", {"client", "set", "Beta", "--rate", "45,5"}, "\"45,5\" is not a number", 2},
+        {"rounding mode 9", {"job", "set", "Beta/Web", "--rounding-mode", "9"}, "whole number from 0 to 7",
+            2},
+        {"amount type", {"client", "set", "Beta", "--surcharge-type", "hours"}, "must be money or time", 2},
+        {"ambiguous name", {"client", "set", "Acme", "--rate", "10"}, "\"Acme\" names 2 clients: Acme (", 1},
+        {"unknown identifier", {"record", "delete", "0E5F3C1A-0000-4000-8000-000000000000"},
+            "No record has the identifier \"0E5F3C1A-0000-4000-8000-000000000000\"", 1},
+        {"unknown job", {"task", "add", "Design", "--job", "Acme/Web"},
+            "No job is named or identified \"Acme/Web\"", 1},
+        {"missing operand", {"client", "add"}, "client add needs NAME", 2},
+        {"missing required option", {"job", "add", "Shop"}, "--client is required", 2},
+        {"option twice", {"client", "add", "Gamma", "--rate", "1", "--rate", "2"}, "--rate is given twice",
+            2},
+        {"two periods", {"list", "records", "--week", "--month"},
+            "--week and --month cannot be given together", 2},
+        {"reversed period", {"list", "records", "--from", "2024-03-05", "--to", "2024-03-04"},
+            "ends before it begins", 2},
+        {"nothing to change", {"client", "set", "Beta"}, "No attribute to change", 2},
+        {"unknown setting", {"settings", "set", "colour", "red"}, "Unknown setting \"colour\"", 2},
+    };
+    const QByteArray before = cli.storeFingerprint();
+    ASSERT_FALSE(before.isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result = cli.run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(result.err.startsWith("chronell-cli: ")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(cli.storeFingerprint(), before);
+    }
+}
+
+TEST_F(CliBadInputTest, MessagesFollowTheUsersLanguage)
+{
+    cli.setLanguage(QStringLiteral("de_DE.UTF-8"));
+    const CliResult result = cli.run({"client", "set", "Beta", "--rate", "45,5"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("\"45,5\" ist keine Zahl")) << result.err.toStdString();
+}
+
+TEST_F(CliBadInputTest, ASecondWriterIsRefusedWhileReadersGoOn)
+{
+    const QByteArray before = cli.storeFingerprint();
+    Result<StoreLock> writer = StoreLock::acquire(cli.storeFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(writer.ok());
+    for (const QStringList &arguments : {QStringList{"client", "add", "Gamma"}, QStringList{"start"},
+             QStringList{"stop"}, QStringList{"client", "set", "Beta", "--rate", "5"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliResult result = cli.run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains("in use by another running Chronell")) << result.err.toStdString();
+    }
+    EXPECT_EQ(cli.storeFingerprint(), before);
+    // Reading never takes the lock.
+    EXPECT_EQ(cli.ok({"list", "clients", "--json"}).json().array().size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+// Runs the built chronell-cli as a user would: a fresh XDG home of its own, Berlin time, the locale
+// the test asks for, and the store file read back directly to prove what a command did not change.
+
+#include "store/StoreLocation.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    // The one line a command prints, without its line feed (an identifier).
+    QString line() const { return out.trimmed(); }
+    QJsonDocument json() const { return QJsonDocument::fromJson(out.toUtf8()); }
+};
+
+inline void PrintTo(const CliResult &result, std::ostream *out)
+{
+    *out << "exit " << result.exitCode << ", out: " << result.out.toStdString()
+         << ", err: " << result.err.toStdString();
+}
+
+class CliRunner {
+public:
+    CliRunner()
+    {
+        for (const char *folder : {"data", "config", "cache"})
+            QDir().mkpath(home_.filePath(QString::fromLatin1(folder)));
+    }
+
+    // Locale of the following runs ("en_US.UTF-8", "de_DE.UTF-8").
+    void setLanguage(const QString &lang) { lang_ = lang; }
+    // The present moment of the following runs, local time "YYYY-MM-DD HH:MM:SS"; none: the real one.
+    void setNow(std::optional<QString> now) { now_ = std::move(now); }
+
+    CliResult run(const QStringList &arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home_.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+        environment.insert(QStringLiteral("LANG"), lang_);
+        for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LC_MONETARY"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.remove(QStringLiteral("CHRONELL_FIXED_NOW"));
+        if (now_)
+            environment.insert(QStringLiteral("CHRONELL_FIXED_NOW"), *now_);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(CHRONELL_CLI_PATH), arguments);
+        CliResult result;
+        if (!process.waitForFinished(120000))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // Runs a command that must succeed and gives what it printed.
+    CliResult ok(const QStringList &arguments) const
+    {
+        CliResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0)
+            << arguments.join(QLatin1Char(' ')).toStdString() << ": " << result.err.toStdString();
+        return result;
+    }
+
+    QString storeFile() const
+    {
+        return home_.filePath(QStringLiteral("data/")) + QLatin1String(StoreLocation::applicationGroup)
+            + QLatin1Char('/') + QLatin1String(StoreLocation::databaseDirectoryName) + QLatin1Char('/')
+            + QLatin1String(StoreLocation::databaseFileName);
+    }
+
+    // A fingerprint of the store's bytes; equal fingerprints, unchanged store.
+    QByteArray storeFingerprint() const
+    {
+        QFile file(storeFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    QString path(const QString &relative) const { return home_.filePath(relative); }
+
+private:
+    QTemporaryDir home_;
+    QString lang_ = QStringLiteral("en_US.UTF-8");
+    std::optional<QString> now_;
+};

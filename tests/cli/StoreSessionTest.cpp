@@ -1,0 +1,51 @@
+// A writing command is one transaction: the model's operations save as they go, but nothing reaches
+// the store file before the command's commit, and a command that stops early leaves the file as it was.
+#include "cli/StoreSession.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "store/StoreLocation.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::size_t storedClients()
+{
+    Result<StoreSession> reader = StoreSession::forReading();
+    EXPECT_TRUE(reader.ok());
+    return reader.ok() ? reader->context().count(OLAuftraggeber::entityName) : 0;
+}
+
+TEST(StoreSessionTest, OperationsThatSaveWaitForTheCommit)
+{
+    {
+        Result<StoreSession> writer = StoreSession::forWriting();
+        ASSERT_TRUE(writer.ok()) << writer.error().message.toStdString();
+        // Saves twice itself, then the copy of its job saves again.
+        OLAuftraggeber *client = OLAuftraggeber::erstellen(writer->context());
+        OLAuftrag *job = OLAuftrag::erstellen(writer->context());
+        job->setAuftraggeber(client);
+        client->duplizieren(writer->context());
+        EXPECT_EQ(storedClients(), 0u);
+        ASSERT_TRUE(writer->commit().ok());
+        EXPECT_EQ(storedClients(), 2u);
+
+        // A command that fails after changing objects ends without commit.
+        OLAuftraggeber::erstellen(writer->context());
+    }
+    EXPECT_EQ(storedClients(), 2u);
+}
+
+TEST(StoreSessionTest, ReadingBeforeAnyWriteCreatesNoStore)
+{
+    const QString file = StoreLocation::databaseFile();
+    QFile::remove(file);
+    Result<StoreSession> reader = StoreSession::forReading();
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ(reader->context().count(OLAuftraggeber::entityName), 0u);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+} // namespace
