@@ -319,6 +319,8 @@ ObjectContext::~ObjectContext() = default;
 Result<std::unique_ptr<ObjectContext>> ObjectContext::open(
     std::span<const EntityClass> entities, std::unique_ptr<PersistentStore> store)
 {
+    if (!store)
+        return inMemory(entities);
     std::unique_ptr<ObjectContext> context(new ObjectContext);
     context->state_ = std::make_unique<State>(entities);
     context->state_->store = std::move(store);
