@@ -331,6 +331,25 @@ TEST_P(ObjectContextTest, AChangeToADeletedObjectDoesNotBringItBack)
     EXPECT_EQ(context->count("Parent"), 0u);
 }
 
+TEST_P(ObjectContextTest, DeferredSavesWaitAndThenGoOutAsOne)
+{
+    int told = 0;
+    context->addDidSaveObserver([&](const SaveNotification &) { ++told; });
+    context->setSavesDeferred(true);
+    insert("Parent", "first");
+    ASSERT_TRUE(context->save().ok());
+    insert("Parent", "second");
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(context->hasChanges());
+
+    context->setSavesDeferred(false);
+    const SaveNotification saved = saveAndCapture();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(names(saved.inserted), QStringList({"first", "second"}));
+    EXPECT_FALSE(context->hasChanges());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backings, ObjectContextTest, testing::Values(Backing::Memory, Backing::File),
     [](const testing::TestParamInfo<Backing> &info) {
         return info.param == Backing::Memory ? "InMemory" : "OnDisk";
