@@ -101,9 +101,24 @@ Predicate setFilterPredicatesCalendarDots(Timestamp marksFromDate, Timestamp toD
 std::optional<std::vector<OLEintrag *>> eintraegeVonDatum(
     Timestamp vonDatum, Timestamp bisDatum, bool ascending, ObjectContext &context)
 {
-    const Predicate range = setFilterPredicatesCalendarDots(vonDatum, bisDatum);
-    const SortDescriptor byStart[] = {{QStringLiteral("startZeit"), ascending}};
-    return fetchTyped<OLEintrag>(context, &range, byStart);
+    // The records of setFilterPredicatesCalendarDots, in two steps: the range on the stored start
+    // time of every record, then the filter's clauses on the few records in range. A key that the
+    // predicate engine reads passes the entity's derived keys first, which makes testing the start of
+    // every record through it several times dearer, and the widget data ask for a range at every
+    // publication.
+    const std::optional<Predicate> filter = OLCoreDataPredicates::predicateFuerEintraegeMitFilter(
+        OLFilterUtil::sharedInstance().filter(), false);
+    std::vector<OLEintrag *> records;
+    for (OLEintrag *record : fetchTyped<OLEintrag>(context, nullptr, {})) {
+        const std::optional<Timestamp> start = record->startZeit();
+        if (start && *start >= vonDatum && *start <= bisDatum && (!filter || filter->evaluate(*record)))
+            records.push_back(record);
+    }
+    // Stable, as the context sorts: records that start together keep the context's order.
+    std::stable_sort(records.begin(), records.end(), [ascending](const OLEintrag *a, const OLEintrag *b) {
+        return ascending ? startOf(a) < startOf(b) : startOf(b) < startOf(a);
+    });
+    return records;
 }
 
 std::optional<std::vector<OLEintrag *>> eintraegeVonDatum(

@@ -29,6 +29,17 @@ protected:
         return made;
     }
 
+    // The records of the range as the context finds them with the current-filter predicate.
+    std::vector<OLEintrag *> fetchedByPredicate(Timestamp from, Timestamp to, bool ascending) const
+    {
+        const Predicate range = setFilterPredicatesCalendarDots(from, to);
+        const SortDescriptor byStart[] = {{QStringLiteral("startZeit"), ascending}};
+        std::vector<OLEintrag *> records;
+        for (ManagedObject *object : context->fetch(OLEintrag::entityName, &range, byStart))
+            records.push_back(static_cast<OLEintrag *>(object));
+        return records;
+    }
+
     static QStringList identifiers(const Summaries &rows)
     {
         QStringList result;
@@ -79,13 +90,17 @@ TEST_F(Facade, RangeKeepsBothEndsAndArchivedRecordsInStartOrder)
     OLEintrag *archived = labelled(QStringLiteral("archived"), localTime(2024, 5, 3, 12));
     archived->setArchiviert(true);
     OLEintrag *running = record(someJob, nullptr, localTime(2024, 5, 3, 9));
+    OLEintrag *alsoAtNoon = labelled(QStringLiteral("also at noon"), localTime(2024, 5, 3, 12));
     labelled(QStringLiteral("after"), to.addingSeconds(1));
+    record(someJob, nullptr, std::nullopt, to);
 
     EXPECT_EQ(eintraegeVonDatum(from, to, true, *context),
-        (std::vector<OLEintrag *>{first, running, archived, last}));
-    EXPECT_EQ(
-        eintraegeVonDatum(from, to, *context), (std::vector<OLEintrag *>{last, archived, running, first}));
+        (std::vector<OLEintrag *>{first, running, archived, alsoAtNoon, last}));
+    EXPECT_EQ(eintraegeVonDatum(from, to, *context),
+        (std::vector<OLEintrag *>{last, archived, alsoAtNoon, running, first}));
     EXPECT_EQ(eintraegeVonDatum(to, from, true, *context), std::vector<OLEintrag *>{});
+    for (bool ascending : {true, false})
+        EXPECT_EQ(eintraegeVonDatum(from, to, ascending, *context), fetchedByPredicate(from, to, ascending));
 }
 
 TEST_F(Facade, CurrentFilterNarrowsRangesDayMarksAndSummaries)
@@ -102,8 +117,10 @@ TEST_F(Facade, CurrentFilterNarrowsRangesDayMarksAndSummaries)
     OLFilterUtil::sharedInstance().setFilter(filter);
     Clock::fix(localTime(2024, 5, 5, 10));
 
-    EXPECT_EQ(eintraegeVonDatum(localTime(2024, 5, 4), localTime(2024, 5, 6), true, *context),
-        (std::vector<OLEintrag *>{morning, archived}));
+    const Timestamp from = localTime(2024, 5, 4);
+    const Timestamp to = localTime(2024, 5, 6);
+    EXPECT_EQ(eintraegeVonDatum(from, to, true, *context), (std::vector<OLEintrag *>{morning, archived}));
+    EXPECT_EQ(eintraegeVonDatum(from, to, true, *context), fetchedByPredicate(from, to, true));
     EXPECT_EQ(identifiers(holeEintraegeExtensionDataFuerAnzahlTage(2, *context)),
         (QStringList{QStringLiteral("morning"), QStringLiteral("archived")}));
     EXPECT_EQ(arrayWithBoolsForRecordsFrom(localTime(2024, 5, 4), localTime(2024, 5, 5, 23), *context),
