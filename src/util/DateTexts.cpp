@@ -210,6 +210,11 @@ QString monthYearString(Timestamp t)
     return format(formatter, t);
 }
 
+QString monthNameAndYearString(Timestamp t)
+{
+    return formatWithPattern("MMMM yyyy", t);
+}
+
 QString localizedDayName(Timestamp t)
 {
     return weekdayName(WorkingCalendar::weekday(t));

@@ -26,6 +26,9 @@ QString formattedShortDateAndTimeString(Timestamp t);
 // Month name and year in the locale's form ("March 2024", "März 2024"); an invalid zone counts as UTC.
 QString monthYearStringWithTimeZone(Timestamp t, const QTimeZone &timeZone);
 QString monthYearString(Timestamp t);
+// The full month name, a blank and the four-digit calendar year, in every locale ("March 2024",
+// "März 2024"): reports head their month groups with it.
+QString monthNameAndYearString(Timestamp t);
 
 // The localised name of t's weekday.
 QString localizedDayName(Timestamp t);
