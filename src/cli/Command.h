@@ -14,11 +14,13 @@ class QIODevice;
 class QTextStream;
 
 // What a command works with: its parsed words and where its output goes. Texts go to `out`; bytes
-// (a CSV export on standard output) to `outDevice` once `out` is flushed.
+// (a CSV export on standard output) to `outDevice` once `out` is flushed; notes that are no failure
+// to `err`.
 struct Invocation {
     const Arguments &arguments;
     QTextStream &out;
     QIODevice &outDevice;
+    QTextStream &err;
 
     bool json() const { return arguments.has(QStringLiteral("--json")); }
 };

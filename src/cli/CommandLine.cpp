@@ -137,7 +137,7 @@ int CommandLine::run(const QStringList &words, QIODevice &outDevice, QIODevice &
         return fail(CliFailure::usage(CliFailure::text(
             "CLI_ERROR_EXTRA_OPERAND", {arguments->operands()[command->maxOperands], name})));
 
-    Invocation invocation{arguments.value(), out, outDevice};
+    Invocation invocation{arguments.value(), out, outDevice, err};
     const Status done = command->run(invocation);
     out.flush();
     if (!done)

@@ -10,7 +10,10 @@ namespace Commands {
 std::vector<Command> hierarchy(); // client, job, task
 std::vector<Command> records(); // record
 std::vector<Command> timing(); // start, stop, toggle
+Command url();
 std::vector<Command> lists(); // list, show
+std::vector<Command> reports(); // totals, export, invoice-url
+std::vector<Command> backups(); // backup, restore
 std::vector<Command> settings(); // settings
 
 std::vector<Command> all();

@@ -26,31 +26,56 @@ struct Column {
     std::string_view keyPath;
 };
 
+// The money and duration texts of the levels, after their names.
+constexpr Column rate{"CSV_EXPORT_SPALTE_STUNDENSATZ", "effektiverStundensatzString"};
+constexpr Column budget{"CLI_COLUMN_BUDGET", "budgetString"};
+constexpr Column duration{"CSV_EXPORT_SPALTE_DAUER", "totalHoursString"};
+constexpr Column revenue{"CSV_EXPORT_SPALTE_UMSATZ", "totalRevenueString"};
+constexpr Column identifier{"CLI_COLUMN_ID", "uniqueIdentifier"};
+
 constexpr auto clientColumns = std::to_array<Column>({
     {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "name"},
-    {"CLI_COLUMN_ID", "uniqueIdentifier"},
+    rate,
+    budget,
+    duration,
+    revenue,
+    identifier,
 });
 
 constexpr auto jobColumns = std::to_array<Column>({
     {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "auftraggeber.name"},
     {"CSV_EXPORT_SPALTE_AUFTRAG", "name"},
-    {"CLI_COLUMN_ID", "uniqueIdentifier"},
+    rate,
+    budget,
+    duration,
+    revenue,
+    identifier,
 });
 
 constexpr auto taskColumns = std::to_array<Column>({
     {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "auftrag.auftraggeber.name"},
     {"CSV_EXPORT_SPALTE_AUFTRAG", "auftrag.name"},
     {"CSV_EXPORT_SPALTE_AUFGABE", "name"},
-    {"CLI_COLUMN_ID", "uniqueIdentifier"},
+    rate,
+    budget,
+    duration,
+    revenue,
+    identifier,
 });
 
+// What a row of the records list shows: start, stop, duration, client, job, task, rate, decimal
+// duration and revenue.
 constexpr auto recordColumns = std::to_array<Column>({
     {"CSV_EXPORT_SPALTE_STARTZEIT", "gerundeteStartZeit"},
     {"CSV_EXPORT_SPALTE_STOPZEIT", "gerundeteStopZeit"},
+    duration,
     {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "auftrag.auftraggeber.name"},
     {"CSV_EXPORT_SPALTE_AUFTRAG", "auftrag.name"},
     {"CSV_EXPORT_SPALTE_AUFGABE", "aufgabe.name"},
-    {"CLI_COLUMN_ID", "uniqueIdentifier"},
+    rate,
+    {"CLI_COLUMN_HOURS", "totalHoursDecimalStringForExport"},
+    revenue,
+    identifier,
 });
 
 std::span<const Column> columnsOf(std::string_view entityName)

@@ -15,12 +15,35 @@ namespace {
     "name", "notiz", "stundensatz", "zuschlag", "zuschlagTyp", "abzug", "abzugTyp", "budget", "budgetTyp",   \
         "rundungsModus", "rundungsInterval", "archiviert"
 
+// Effective values, their texts, durations and revenue: every record, task, job and client.
+#define BILLING                                                                                              \
+    "effektiverStundensatz", "effektiverZuschlag", "effektiverZuschlagTyp", "effektiverAbzug",               \
+        "effektiverAbzugTyp", "effektivesRundungsInterval", "effektiverRundungsModus", "isZeitZuschlag",     \
+        "isGeldZuschlag", "isZeitAbzug", "isGeldAbzug", "stundensatzString", "stundensatzMitWaehrung",       \
+        "zuschlagString", "zuschlagMitWaehrung", "abzugString", "abzugMitWaehrung",                          \
+        "effektiverStundensatzString", "effektiverStundensatzMitWaehrung", "effektiverZuschlagString",       \
+        "effektiverZuschlagMitWaehrung", "effektiverAbzugString", "effektiverAbzugMitWaehrung",              \
+        "totalSeconds", "totalHours", "totalHoursRoundedDecimal", "totalHoursString",                        \
+        "totalHoursStringForExport", "totalHoursDecimalStringForExport",                                     \
+        "totalHoursDecimalStringWithSymbol", "totalRevenue", "totalRevenueDecimal", "totalRevenueString",    \
+        "totalRevenueWithCurrency", "totalRevenueDecimalString"
+
+// Filtered totals and the budget of a client, job or task.
+#define LEVEL_DERIVED                                                                                        \
+    "totalSecondsFiltered", "totalHoursFiltered", "isZeitBudget", "isGeldBudget", "isBudgetDefined",         \
+        "budgetSeconds", "restBudgetInProzent", "isBudgetOver05Percent", "isBudgetOver25Percent",            \
+        "isBudgetBelow05Percent", "isBudgetBelow25Percent", "isBudgetBelow50Percent",                        \
+        "isBudgetBelow75Percent", "isBudgetBelow95Percent", "budgetString", "budgetIntegerString",           \
+        "budgetStringMitWaehrung", "budgetStundenString"
+
 constexpr auto client = std::to_array<std::string_view>({
     "uniqueIdentifier",
     "changedDate",
     LEVEL_STORED,
     "adressbuchId",
     "sectionOrderString",
+    BILLING,
+    LEVEL_DERIVED,
 });
 
 constexpr auto job = std::to_array<std::string_view>({
@@ -30,6 +53,8 @@ constexpr auto job = std::to_array<std::string_view>({
     "auftraggeber.name",
     LEVEL_STORED,
     "sectionOrderString",
+    BILLING,
+    LEVEL_DERIVED,
 });
 
 constexpr auto task = std::to_array<std::string_view>({
@@ -41,9 +66,9 @@ constexpr auto task = std::to_array<std::string_view>({
     "auftrag.auftraggeber.name",
     LEVEL_STORED,
     "sectionOrderString",
+    BILLING,
+    LEVEL_DERIVED,
 });
-
-#undef LEVEL_STORED
 
 constexpr auto record = std::to_array<std::string_view>({
     "uniqueIdentifier",
@@ -66,7 +91,14 @@ constexpr auto record = std::to_array<std::string_view>({
     "archiviert",
     "gerundeteStartZeit",
     "gerundeteStopZeit",
+    "beginShortDateString",
+    "endShortDateString",
+    BILLING,
 });
+
+#undef LEVEL_STORED
+#undef BILLING
+#undef LEVEL_DERIVED
 
 } // namespace
 

@@ -98,7 +98,7 @@ namespace Commands {
 
 std::vector<Command> timing()
 {
-    return {start(), stop(), toggle()};
+    return {start(), stop(), toggle(), url()};
 }
 
 } // namespace Commands

@@ -1,0 +1,169 @@
+// What the command line reports about a booked history, in English and German: the derived values of
+// show, the totals of the listed records, and the store as a whole through backup and restore; and
+// the command URLs that other programs send.
+#include "cli/CliRunner.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three records of 20 minutes at a rate of 100 (each 0.33 hours rounded), and one of 30 minutes on a
+// task with a time surcharge of 15 minutes, under a job with a time budget of 10 hours.
+class CliReportsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        add({"client", "add", "Acme", "--rate", "100"});
+        add({"job", "add", "Web", "--client", "Acme", "--budget", "10", "--budget-type", "time"});
+        add({"task", "add", "Review", "--job", "Acme/Web", "--surcharge", "15", "--surcharge-type", "time"});
+        for (const char *start : {"2024-03-04 09:00", "2024-03-04 10:00", "2024-03-05 09:00"}) {
+            const QString begin = QString::fromLatin1(start);
+            const QString end = begin.left(14) + QStringLiteral("20");
+            add({"record", "add", "--job", "Acme/Web", "--start", begin, "--stop", end});
+        }
+        review = add({"record", "add", "--job", "Acme/Web", "--task", "Acme/Web/Review", "--start",
+            "2024-03-06 10:00", "--stop", "2024-03-06 10:30"});
+    }
+
+    QString add(const QStringList &arguments) { return cli.ok(arguments).line(); }
+
+    CliRunner cli;
+    QString review;
+};
+
+TEST_F(CliReportsTest, ShowGivesEffectiveValuesDurationsRevenueAndBudgetFigures)
+{
+    const QJsonObject record = cli.ok({"show", review, "--json"}).json().object();
+    EXPECT_EQ(record["effektiverStundensatz"].toString(), "100");
+    EXPECT_EQ(record["effektiverZuschlag"].toString(), "15");
+    EXPECT_EQ(record["effektiverZuschlagTyp"].toInt(), 1);
+    EXPECT_EQ(record["isZeitZuschlag"].toBool(), true);
+    EXPECT_EQ(record["totalSeconds"].toDouble(), 2700);
+    EXPECT_EQ(record["totalHours"].toString(), "0.75");
+    EXPECT_EQ(record["totalRevenue"].toString(), "75");
+    EXPECT_EQ(record["totalHoursString"].toString(), "00h 45m");
+    EXPECT_EQ(record["totalRevenueString"].toString(), "75.00");
+    EXPECT_EQ(record["beginShortDateString"].toString(), "3/6/24");
+
+    const QJsonObject job = cli.ok({"show", "Acme/Web", "--json"}).json().object();
+    EXPECT_EQ(job["totalSeconds"].toDouble(), 6300);
+    EXPECT_EQ(job["totalRevenue"].toString(), "174.99");
+    EXPECT_EQ(job["restBudgetInProzent"].toDouble(), 82.5);
+    EXPECT_EQ(job["isBudgetDefined"].toBool(), true);
+    EXPECT_EQ(job["isBudgetBelow95Percent"].toBool(), true);
+    EXPECT_EQ(job["isBudgetBelow75Percent"].toBool(), false);
+    EXPECT_EQ(job["budgetString"].toString(), "10h");
+    EXPECT_EQ(job["effektiverStundensatzString"].toString(), "100.00");
+    EXPECT_TRUE(cli.ok({"show", "Acme", "--json"}).json().object()["budgetString"].toString() == "-");
+
+    cli.setLanguage(QStringLiteral("de_DE.UTF-8"));
+    const QJsonObject german = cli.ok({"show", review, "--json"}).json().object();
+    EXPECT_EQ(german["totalRevenueString"].toString(), "75,00");
+    EXPECT_EQ(german["totalRevenue"].toString(), "75") << "machine forms do not follow the locale";
+    EXPECT_EQ(german["beginShortDateString"].toString(), "06.03.24");
+}
+
+TEST_F(CliReportsTest, TotalsAddTheListedRecordsInBothForms)
+{
+    const QJsonObject all = cli.ok({"totals", "--json"}).json().object();
+    EXPECT_EQ(all["count"].toInt(), 4);
+    EXPECT_EQ(all["totalSeconds"].toDouble(), 6300);
+    // Per record 0.33 hours rounded, then added; the seconds added unrounded make a full hour.
+    EXPECT_EQ(all["totalHoursRoundedDecimal"].toString(), "1.74");
+    EXPECT_EQ(all["totalRevenue"].toString(), "174.99");
+    EXPECT_EQ(all["totalRevenueDecimal"].toString(), "174");
+    EXPECT_EQ(all["totalHoursString"].toString(), "01h 45m");
+
+    const QJsonObject filtered
+        = cli.ok({"totals", "--from", "2024-03-04", "--to", "2024-03-04", "--json"}).json().object();
+    EXPECT_EQ(filtered["count"].toInt(), 2);
+    EXPECT_EQ(filtered["totalHoursString"].toString(), "00h 40m");
+    EXPECT_EQ(filtered["totalHoursDecimalStringWithSymbol"].toString(), "0.66h");
+
+    const struct {
+        const char *lang;
+        QStringList lines;
+    } locales[] = {
+        {"en_US.UTF-8", {"1.74h", "174.99", "174.00", "01h 45m"}},
+        {"de_DE.UTF-8", {"1,74h", "174,99", "174,00", "01h 45m"}},
+    };
+    for (const auto &locale : locales) {
+        SCOPED_TRACE(locale.lang);
+        cli.setLanguage(QString::fromLatin1(locale.lang));
+        const CliResult text = cli.ok({"totals"});
+        for (const QString &expected : locale.lines)
+            EXPECT_TRUE(text.out.contains(expected)) << text.out.toStdString();
+    }
+}
+
+TEST_F(CliReportsTest, ABackupRestoresTheStoreAsItWas)
+{
+    const QString archive = cli.path(QStringLiteral("backup.zip"));
+    cli.ok({"backup", "-o", archive});
+    ASSERT_TRUE(QFile::exists(archive));
+    const QByteArray backedUp = cli.storeFingerprint();
+
+    add({"client", "add", "Later"});
+    ASSERT_NE(cli.storeFingerprint(), backedUp);
+
+    // A file that is no backup is refused before anything is touched.
+    const QString junk = cli.path(QStringLiteral("junk.zip"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an archive");
+    file.close();
+    const QByteArray current = cli.storeFingerprint();
+    const CliResult refused = cli.run({"restore", junk});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_EQ(refused.err.count('\n'), 1) << refused.err.toStdString();
+    EXPECT_EQ(cli.storeFingerprint(), current);
+
+    cli.ok({"restore", archive});
+    EXPECT_EQ(cli.storeFingerprint(), backedUp);
+    EXPECT_NE(cli.run({"show", "Later"}).exitCode, 0);
+}
+
+TEST_F(CliReportsTest, CommandUrlsDoWhatTheApplicationDoes)
+{
+    cli.setNow(QStringLiteral("2024-03-07 10:15:40"));
+    // A record started at 10:14 ends at the present minute, 10:15.
+    const QString earlier = add({"record", "add", "--job", "Acme/Web", "--start", "2024-03-07 10:14"});
+    EXPECT_EQ(cli.ok({"url", "orlwenapps-chronell://startStop-record?" + earlier}).line(), earlier);
+    EXPECT_EQ(cli.ok({"show", earlier, "--json"}).json()["stopZeit"].toString(), "2024-03-07T10:15:00+01:00");
+
+    // One started within the present minute becomes a record of no length.
+    const QString started = cli.ok({"url", "orlwenapps-chronell://startChronell"}).line();
+    cli.ok({"url", "orlwenapps-chronell://startStop-record?" + started});
+    const QJsonObject zero = cli.ok({"show", started, "--json"}).json().object();
+    EXPECT_EQ(zero["stopZeit"].toString(), "2024-03-07T10:15:00+01:00");
+    EXPECT_EQ(zero["startZeit"], zero["stopZeit"]);
+
+    // A finished record gets a new running one on its job and task and keeps its own times.
+    const QString next = cli.ok({"url", "orlwenapps-chronell://startStop-record?" + review}).line();
+    EXPECT_NE(next, review);
+    const QJsonObject running = cli.ok({"show", next, "--json"}).json().object();
+    EXPECT_EQ(running["aufgabe"].toString(),
+        cli.ok({"show", "Acme/Web/Review", "--json"}).json()["uniqueIdentifier"].toString());
+    EXPECT_TRUE(running["stopZeit"].isNull());
+    EXPECT_EQ(cli.ok({"show", review, "--json"}).json()["stopZeit"].toString(), "2024-03-06T10:30:00+01:00");
+
+    const QString client = cli.ok({"url", "orlwenapps-chronell://addNewClient"}).line();
+    EXPECT_EQ(cli.ok({"show", client, "--json"}).json()["name"].toString(), "New Client");
+
+    // What names no command changes nothing; what is no URL of the scheme is refused.
+    const QByteArray before = cli.storeFingerprint();
+    for (const char *url : {"orlwenapps-chronell://startstop-record", "orlwenapps-chronell://",
+             "orlwenapps-chronell://startStop-record?no-such-record",
+             "orlwenapps-chronell://startStop-record"}) {
+        SCOPED_TRACE(url);
+        const CliResult result = cli.run({"url", QString::fromLatin1(url)});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_NE(cli.run({"url", "https://example.org"}).exitCode, 0);
+    EXPECT_EQ(cli.storeFingerprint(), before);
+}
+
+} // namespace
