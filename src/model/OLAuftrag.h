@@ -40,8 +40,7 @@ public:
     QStringList erstelleArray() const;
 
     double totalSeconds() const override;
-    Decimal totalRevenue() const override;
-    Decimal totalRevenueDecimal() const override;
+    Summen summen() const override;
     // The records that the current filter lets through, archived ones left out; all without a filter.
     std::vector<OLEintrag *> eintraegeFiltered() const;
     double totalSecondsFiltered() const override;

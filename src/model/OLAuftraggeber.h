@@ -39,8 +39,7 @@ public:
 
     // Over the jobs' records; records filed under the client only directly do not count.
     double totalSeconds() const override;
-    Decimal totalRevenue() const override;
-    Decimal totalRevenueDecimal() const override;
+    Summen summen() const override;
     double totalSecondsFiltered() const override;
 
     Value value(std::string_view key) const override;

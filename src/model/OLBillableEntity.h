@@ -81,6 +81,22 @@ public:
     QString effektiverAbzugString() const;
     QString effektiverAbzugMitWaehrung() const;
 
+    // Duration and both revenues together, as totals add them up.
+    struct Summen {
+        double totalSeconds = 0;
+        Decimal totalRevenue;
+        Decimal totalRevenueDecimal;
+
+        // Durations add up in floating point, revenue exactly.
+        Summen &operator+=(const Summen &part)
+        {
+            totalSeconds += part.totalSeconds;
+            totalRevenue = totalRevenue + part.totalRevenue;
+            totalRevenueDecimal = totalRevenueDecimal + part.totalRevenueDecimal;
+            return *this;
+        }
+    };
+
     // Duration in seconds and revenue: of the record itself, or summed over a level's records.
     // A running record counts to the present moment.
     virtual double totalSeconds() const = 0;
@@ -120,12 +136,14 @@ protected:
     // The object itself as a level with a rounding rule of its own; a record is none.
     virtual const OLLevelEntity *asLevel() const { return nullptr; }
 
+    // The walks up the chain of levels, by attribute index, for callers that know the levels already.
+    std::optional<Decimal> effectiveAmount(int amountIndex, const ParentLevels &parents) const;
+    std::optional<std::int32_t> effectiveType(
+        int amountIndex, int typeIndex, const ParentLevels &parents) const;
+
 private:
     // A stored code read as the integer accessor reads it; absent stays absent.
     static std::optional<std::int32_t> storedCode(const OLBillableEntity &object, int index);
-    // The walks up the chain of levels, by attribute index.
-    std::optional<Decimal> effectiveAmount(int amountIndex) const;
-    std::optional<std::int32_t> effectiveType(int amountIndex, int typeIndex) const;
     std::optional<std::int32_t> effectiveRoundingCode(int codeIndex) const;
 
     bool markiert_ = false;

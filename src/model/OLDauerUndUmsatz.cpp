@@ -1,5 +1,6 @@
 // Durations and revenue of records, and their totals over tasks, jobs and clients. Everything is
 // computed on each read from the stored values and the present time.
+#include "model/EntityLayout.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
@@ -13,13 +14,27 @@
 #include "util/DurationTexts.h"
 #include "util/PeriodBounds.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 // Total hours and minutes ("27h 30m"): the accuracy that selects neither days nor whole hours.
 constexpr int hoursAndMinutes = 0;
 
+// Seconds as hours. A whole number of seconds that is a multiple of 9 gives hours with at most four
+// decimals, which a multiplication by 1/400 gives exactly as well, without the long division.
 Decimal hoursOf(double seconds)
 {
+    constexpr double exactInt64 = 9007199254740992.0; // 2^53
+    if (std::floor(seconds) == seconds && std::fabs(seconds) < exactInt64) {
+        const auto whole = std::int64_t(seconds);
+        if (whole % 9 == 0) {
+            static const Decimal perNineSeconds = *Decimal::fromString("0.0025");
+            return Decimal::fromInt64(whole / 9) * perNineSeconds;
+        }
+        return Decimal::fromInt64(whole) / Decimal::fromInt(3600);
+    }
     return Decimal::fromDouble(seconds) / Decimal::fromInt(3600);
 }
 
@@ -27,22 +42,6 @@ Decimal hoursOf(double seconds)
 Decimal money(const Decimal &amount)
 {
     return amount.roundedBankers(2);
-}
-
-// The revenue of a record from its hours: hours times the rate, then money surcharges and
-// deductions once per record, whether or not a rate applies.
-Decimal revenueFromHours(const OLEintrag &record, const Decimal &hours)
-{
-    Decimal revenue;
-    if (const std::optional<Decimal> rate = record.effektiverStundensatz())
-        revenue = money(hours * *rate);
-    if (record.effektiverZuschlagTyp().value_or(0) == 0)
-        if (const std::optional<Decimal> surcharge = record.effektiverZuschlag())
-            revenue = revenue + *surcharge;
-    if (record.effektiverAbzugTyp().value_or(0) == 0)
-        if (const std::optional<Decimal> deduction = record.effektiverAbzug())
-            revenue = revenue - *deduction;
-    return revenue;
 }
 
 QString shortDate(std::optional<Timestamp> t)
@@ -58,11 +57,11 @@ template <class Records> double sumOfSeconds(const Records &records)
     return seconds;
 }
 
-template <class Records, class Revenue> Decimal sumOfRevenue(const Records &records, Revenue revenue)
+OLBillableEntity::Summen sumOf(const ObjectSet<OLEintrag> &records)
 {
-    Decimal sum;
+    OLBillableEntity::Summen sum;
     for (const OLEintrag *record : records)
-        sum = sum + (record->*revenue)();
+        sum += record->abrechnung(true);
     return sum;
 }
 
@@ -147,30 +146,63 @@ QString OLEintrag::endShortDateString() const
     return shortDate(gerundeteStopZeit());
 }
 
-double OLEintrag::totalSeconds() const
+OLBillableEntity::Summen OLEintrag::abrechnung(bool mitUmsatz) const
 {
-    const std::optional<Timestamp> start = gerundeteStartZeit();
-    const std::optional<Timestamp> stop = gerundeteStopZeit();
+    using namespace EntityLayout;
+    const ParentLevels parents = parentLevels();
+    const std::optional<OLLevelEntity::Rundung> rundung = angewandteRundung(parents);
+    const std::optional<Timestamp> start = gerundeteStartZeit(rundung);
+    const std::optional<Timestamp> stop = gerundeteStopZeit(rundung);
     const Timestamp now = start && stop ? Timestamp() : Clock::now();
     // A record without a start counts from the present minute; a running one to the present moment.
     double seconds = stop.value_or(now).secondsSince(start ? *start : dateWithoutSeconds(now));
-    if (effektiverZuschlagTyp().value_or(0) == 1)
-        if (const std::optional<Decimal> surcharge = effektiverZuschlag())
-            seconds += surcharge->toDouble() * 60;
-    if (effektiverAbzugTyp().value_or(0) == 1)
-        if (const std::optional<Decimal> deduction = effektiverAbzug())
-            seconds -= deduction->toDouble() * 60;
-    return seconds;
+
+    // Time amounts change the duration, money amounts the revenue; each applies once per record.
+    const std::int32_t surchargeType
+        = effectiveType(Attribute::zuschlag, Attribute::zuschlagTyp, parents).value_or(0);
+    const std::int32_t deductionType
+        = effectiveType(Attribute::abzug, Attribute::abzugTyp, parents).value_or(0);
+    const std::optional<Decimal> surcharge = effectiveAmount(Attribute::zuschlag, parents);
+    const std::optional<Decimal> deduction = effectiveAmount(Attribute::abzug, parents);
+    if (surchargeType == 1 && surcharge)
+        seconds += surcharge->toDouble() * 60;
+    if (deductionType == 1 && deduction)
+        seconds -= deduction->toDouble() * 60;
+
+    Summen result;
+    result.totalSeconds = seconds;
+    if (!mitUmsatz)
+        return result;
+    const std::optional<Decimal> rate = effectiveAmount(Attribute::stundensatz, parents);
+    const auto revenue = [&](const Decimal &hours) {
+        Decimal r;
+        if (rate)
+            r = money(hours * *rate);
+        if (surchargeType == 0 && surcharge)
+            r = r + *surcharge;
+        if (deductionType == 0 && deduction)
+            r = r - *deduction;
+        return r;
+    };
+    const Decimal hours = hoursOf(seconds);
+    result.totalRevenue = revenue(hours);
+    result.totalRevenueDecimal = revenue(money(hours));
+    return result;
+}
+
+double OLEintrag::totalSeconds() const
+{
+    return abrechnung(false).totalSeconds;
 }
 
 Decimal OLEintrag::totalRevenue() const
 {
-    return revenueFromHours(*this, totalHours());
+    return abrechnung(true).totalRevenue;
 }
 
 Decimal OLEintrag::totalRevenueDecimal() const
 {
-    return revenueFromHours(*this, totalHoursRoundedDecimal());
+    return abrechnung(true).totalRevenueDecimal;
 }
 
 // Tasks and jobs: over their own records (a job's are all records booked on it, with or without a task).
@@ -180,14 +212,9 @@ double OLAufgabe::totalSeconds() const
     return sumOfSeconds(eintraege());
 }
 
-Decimal OLAufgabe::totalRevenue() const
+OLBillableEntity::Summen OLAufgabe::summen() const
 {
-    return sumOfRevenue(eintraege(), &OLEintrag::totalRevenue);
-}
-
-Decimal OLAufgabe::totalRevenueDecimal() const
-{
-    return sumOfRevenue(eintraege(), &OLEintrag::totalRevenueDecimal);
+    return sumOf(eintraege());
 }
 
 std::vector<OLEintrag *> OLAufgabe::eintraegeFiltered() const
@@ -205,14 +232,9 @@ double OLAuftrag::totalSeconds() const
     return sumOfSeconds(eintraege());
 }
 
-Decimal OLAuftrag::totalRevenue() const
+OLBillableEntity::Summen OLAuftrag::summen() const
 {
-    return sumOfRevenue(eintraege(), &OLEintrag::totalRevenue);
-}
-
-Decimal OLAuftrag::totalRevenueDecimal() const
-{
-    return sumOfRevenue(eintraege(), &OLEintrag::totalRevenueDecimal);
+    return sumOf(eintraege());
 }
 
 std::vector<OLEintrag *> OLAuftrag::eintraegeFiltered() const
@@ -243,18 +265,10 @@ double OLAuftraggeber::totalSecondsFiltered() const
     return seconds;
 }
 
-Decimal OLAuftraggeber::totalRevenue() const
+OLBillableEntity::Summen OLAuftraggeber::summen() const
 {
-    Decimal sum;
+    Summen sum;
     for (const OLAuftrag *job : auftraege())
-        sum = sum + job->totalRevenue();
-    return sum;
-}
-
-Decimal OLAuftraggeber::totalRevenueDecimal() const
-{
-    Decimal sum;
-    for (const OLAuftrag *job : auftraege())
-        sum = sum + job->totalRevenueDecimal();
+        sum += job->summen();
     return sum;
 }

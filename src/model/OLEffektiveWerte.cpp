@@ -31,21 +31,22 @@ std::optional<std::int32_t> OLBillableEntity::storedCode(const OLBillableEntity 
     return object.integer(index);
 }
 
-std::optional<Decimal> OLBillableEntity::effectiveAmount(int amountIndex) const
+std::optional<Decimal> OLBillableEntity::effectiveAmount(int amountIndex, const ParentLevels &parents) const
 {
     if (const Decimal *own = setAmount(*this, amountIndex))
         return *own;
-    for (const OLLevelEntity *level : parentLevels())
+    for (const OLLevelEntity *level : parents)
         if (const Decimal *inherited = setAmount(*level, amountIndex))
             return *inherited;
     return std::nullopt;
 }
 
-std::optional<std::int32_t> OLBillableEntity::effectiveType(int amountIndex, int typeIndex) const
+std::optional<std::int32_t> OLBillableEntity::effectiveType(
+    int amountIndex, int typeIndex, const ParentLevels &parents) const
 {
     if (const Decimal *own = setAmount(*this, amountIndex); own && isAbove0(*own))
         return storedCode(*this, typeIndex);
-    for (const OLLevelEntity *level : parentLevels())
+    for (const OLLevelEntity *level : parents)
         if (const Decimal *inherited = setAmount(*level, amountIndex); inherited && isAbove0(*inherited))
             return storedCode(*level, typeIndex);
     // Only a record keeps its own type when no level supplies one; levels have been asked already.
@@ -69,27 +70,27 @@ std::optional<std::int32_t> OLBillableEntity::effectiveRoundingCode(int codeInde
 
 std::optional<Decimal> OLBillableEntity::effektiverStundensatz() const
 {
-    return effectiveAmount(Attribute::stundensatz);
+    return effectiveAmount(Attribute::stundensatz, parentLevels());
 }
 
 std::optional<Decimal> OLBillableEntity::effektiverZuschlag() const
 {
-    return effectiveAmount(Attribute::zuschlag);
+    return effectiveAmount(Attribute::zuschlag, parentLevels());
 }
 
 std::optional<Decimal> OLBillableEntity::effektiverAbzug() const
 {
-    return effectiveAmount(Attribute::abzug);
+    return effectiveAmount(Attribute::abzug, parentLevels());
 }
 
 std::optional<std::int32_t> OLBillableEntity::effektiverZuschlagTyp() const
 {
-    return effectiveType(Attribute::zuschlag, Attribute::zuschlagTyp);
+    return effectiveType(Attribute::zuschlag, Attribute::zuschlagTyp, parentLevels());
 }
 
 std::optional<std::int32_t> OLBillableEntity::effektiverAbzugTyp() const
 {
-    return effectiveType(Attribute::abzug, Attribute::abzugTyp);
+    return effectiveType(Attribute::abzug, Attribute::abzugTyp, parentLevels());
 }
 
 std::optional<std::int32_t> OLBillableEntity::effektivesRundungsInterval() const

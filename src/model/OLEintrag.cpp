@@ -133,31 +133,44 @@ void OLEintrag::setGewaehlteAufgabe(OLAufgabe *task)
 
 std::optional<OLLevelEntity::Rundung> OLEintrag::angewandteRundung() const
 {
-    const OLAuftrag *job = auftrag();
-    const OLLevelEntity *levels[] = {aufgabe(), job, job ? job->auftraggeber() : nullptr};
+    return angewandteRundung(parentLevels());
+}
+
+std::optional<OLLevelEntity::Rundung> OLEintrag::angewandteRundung(const ParentLevels &levels)
+{
     for (const OLLevelEntity *level : levels)
-        if (level)
-            if (std::optional<OLLevelEntity::Rundung> rundung = level->eigeneRundung())
-                return rundung;
+        if (std::optional<OLLevelEntity::Rundung> rundung = level->eigeneRundung())
+            return rundung;
     return std::nullopt;
 }
 
 std::optional<Timestamp> OLEintrag::gerundeteStartZeit() const
 {
+    return gerundeteStartZeit(angewandteRundung());
+}
+
+std::optional<Timestamp> OLEintrag::gerundeteStartZeit(
+    const std::optional<OLLevelEntity::Rundung> &rundung) const
+{
     const std::optional<Timestamp> start = startZeit();
     if (!start)
         return std::nullopt;
-    if (const std::optional<OLLevelEntity::Rundung> rundung = angewandteRundung())
+    if (rundung)
         return roundBeginDateWithRoundingMode(*start, rundung->modus, rundung->interval);
     return start;
 }
 
 std::optional<Timestamp> OLEintrag::gerundeteStopZeit() const
 {
+    return gerundeteStopZeit(angewandteRundung());
+}
+
+std::optional<Timestamp> OLEintrag::gerundeteStopZeit(
+    const std::optional<OLLevelEntity::Rundung> &rundung) const
+{
     const std::optional<Timestamp> stop = stopZeit();
     if (!stop)
         return std::nullopt;
-    const std::optional<OLLevelEntity::Rundung> rundung = angewandteRundung();
     if (!rundung)
         return stop;
     // Only the duration modes measure from the begin; without a start they measure from the stop.

@@ -73,6 +73,9 @@ public:
     Decimal totalRevenue() const override;
     Decimal totalRevenueDecimal() const override;
 
+    // The duration and, when asked for, both revenues in one walk up the levels: what totals add up.
+    Summen abrechnung(bool mitUmsatz) const;
+
     // The record's row in the data shared with the widget (eleven texts).
     QStringList erstelleArray() const;
 
@@ -88,6 +91,10 @@ protected:
     const KeyDependencies &keyDependencies() const override;
 
 private:
+    static std::optional<OLLevelEntity::Rundung> angewandteRundung(const ParentLevels &levels);
+    std::optional<Timestamp> gerundeteStartZeit(const std::optional<OLLevelEntity::Rundung> &rundung) const;
+    std::optional<Timestamp> gerundeteStopZeit(const std::optional<OLLevelEntity::Rundung> &rundung) const;
+
     // In single-record mode every way of creating a record first ends the running ones.
     static void endRunningRecordsInSingleRecordMode(ObjectContext &context);
     // The first steps of creating a record: end the running ones if need be, insert, start at the

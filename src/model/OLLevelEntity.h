@@ -36,6 +36,11 @@ public:
     void setEffektivesRundungsInterval(std::int32_t interval) { setRundungsInterval(interval); }
     void setEffektiverRundungsModus(std::int32_t modus) { setRundungsModus(modus); }
 
+    // The three totals in one walk over the records, as lists that show all of them read them.
+    virtual Summen summen() const = 0;
+    Decimal totalRevenue() const override { return summen().totalRevenue; }
+    Decimal totalRevenueDecimal() const override { return summen().totalRevenueDecimal; }
+
     // Totals over the records that the current filter lets through (all of them without a filter).
     virtual double totalSecondsFiltered() const = 0;
     Decimal totalHoursFiltered() const;

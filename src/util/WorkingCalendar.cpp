@@ -9,11 +9,13 @@
 #include <unicode/timezone.h>
 #include <unicode/tztrans.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace WorkingCalendar {
 namespace {
@@ -50,7 +52,10 @@ struct OffsetSpan {
 struct Cache {
     int generation = -1;
     std::unique_ptr<icu::GregorianCalendar> calendar;
-    OffsetSpan offset;
+    // Every span met so far, in time order: a store's records cover a few dozen transitions at most,
+    // but totals visit them job by job, so the times jump back and forth across years.
+    std::vector<OffsetSpan> spans;
+    std::size_t lastHit = 0;
     // Times from which on the wall clock can be computed without the calendar: after the change from
     // the Julian calendar (which ICU keeps and the civil arithmetic does not) and before year 10000.
     double fastFromMs = 0;
@@ -64,7 +69,8 @@ Cache &cache()
     if (!cache.calendar || cache.generation != generation) {
         cache.calendar = makeCalendar();
         cache.generation = generation;
-        cache.offset = OffsetSpan{};
+        cache.spans.clear();
+        cache.lastHit = 0;
         cache.fastFromMs = cache.calendar->getGregorianChange() + 2 * millisecondsPerDay;
     }
     return cache;
@@ -82,8 +88,14 @@ std::optional<double> utcOffsetMs(Cache &c, double ms)
 {
     if (!(ms >= c.fastFromMs && ms < c.fastToMs))
         return std::nullopt; // also NaN
-    if (c.offset.contains(ms))
-        return c.offset.offsetMs;
+    if (c.lastHit < c.spans.size() && c.spans[c.lastHit].contains(ms))
+        return c.spans[c.lastHit].offsetMs;
+    auto after = std::upper_bound(
+        c.spans.begin(), c.spans.end(), ms, [](double t, const OffsetSpan &span) { return t < span.fromMs; });
+    if (after != c.spans.begin() && std::prev(after)->contains(ms)) {
+        c.lastHit = std::size_t(std::prev(after) - c.spans.begin());
+        return std::prev(after)->offsetMs;
+    }
     const icu::TimeZone &zone = c.calendar->getTimeZone();
     const auto *transitions = dynamic_cast<const icu::BasicTimeZone *>(&zone);
     if (!transitions)
@@ -101,7 +113,8 @@ std::optional<double> utcOffsetMs(Cache &c, double ms)
         span.fromMs = transition.getTime();
     if (transitions->getNextTransition(ms, false, transition))
         span.toMs = transition.getTime();
-    c.offset = span;
+    // Spans between transitions never overlap, so the new one goes where the search ended.
+    c.lastHit = std::size_t(c.spans.insert(after, span) - c.spans.begin());
     return span.offsetMs;
 }
 

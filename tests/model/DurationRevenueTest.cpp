@@ -1,5 +1,6 @@
 #include "model/ModelBuilders.h"
 #include "model/OLFilterUtil.h"
+#include "model/OLSummenTabelle.h"
 
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
@@ -217,6 +218,44 @@ TEST_F(DurationRevenue, FilteredTotalsLeaveArchivedRecordsOutOnlyUnderAFilter)
     EXPECT_EQ(acme->totalSecondsFiltered(), 3600);
     EXPECT_EQ(support->value("totalSecondsFiltered"), Value(0.0));
     EXPECT_EQ(acme->value("totalHoursFiltered"), Value(dec("1")));
+}
+
+TEST_F(DurationRevenue, TableOfTotalsGivesEachLevelsOwnFiguresExactly)
+{
+    Clock::fix(localTime(2024, 3, 6, 12, 0, 7.25));
+    website->setStundensatz(dec("95"));
+    design->setZuschlag(dec("0.01")); // 0.6 seconds on each record of the task
+    design->setZuschlagTyp(1);
+    OLAuftrag *support = job(QStringLiteral("Support"), acme);
+    OLAufgabe *elsewhere = task(QStringLiteral("Elsewhere"), support);
+    OLAuftraggeber *other = client(QStringLiteral("Other"));
+    OLAuftrag *otherJob = job(QStringLiteral("Other job"), other);
+    for (int i = 0; i < 7; ++i)
+        record(website, i % 2 ? design : nullptr, localTime(2024, 3, 5, 8 + i, 3 * i),
+            localTime(2024, 3, 5, 9 + i, 7 * i));
+    record(website, nullptr, localTime(2024, 3, 6, 11, 20)); // running
+    record(support, elsewhere, localTime(2024, 3, 5, 8), localTime(2024, 3, 5, 8, 40));
+    record(support, design, localTime(2024, 3, 5, 9), localTime(2024, 3, 5, 9, 20)); // task of another job
+    record(nullptr, nullptr, localTime(2024, 3, 5, 9), localTime(2024, 3, 5, 10))->setAuftraggeber(acme);
+    record(otherJob, nullptr, localTime(2024, 3, 5, 9), localTime(2024, 3, 5, 10));
+
+    const OLSummenTabelle table = OLSummenTabelle::fuerKontext(*context);
+    for (const OLLevelEntity *level : std::initializer_list<const OLLevelEntity *>{
+             acme, other, website, support, otherJob, design, elsewhere}) {
+        SCOPED_TRACE(level->name().toStdString());
+        const OLBillableEntity::Summen own = level->summen();
+        EXPECT_EQ(table.summen(level).totalSeconds, own.totalSeconds);
+        EXPECT_EQ(table.summen(level).totalRevenue, own.totalRevenue);
+        EXPECT_EQ(table.summen(level).totalRevenueDecimal, own.totalRevenueDecimal);
+        EXPECT_EQ(own.totalSeconds, level->totalSeconds());
+        EXPECT_EQ(own.totalRevenue, level->totalRevenue());
+    }
+    EXPECT_GT(table.summen(acme).totalSeconds, 0);
+
+    // Given only the clients, their jobs count as given too; a level not given reads zero.
+    const OLSummenTabelle clientsOnly({&other, 1}, {}, {});
+    EXPECT_EQ(clientsOnly.summen(otherJob).totalSeconds, 3600);
+    EXPECT_EQ(clientsOnly.summen(acme).totalSeconds, 0);
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+#include "model/OLSummenTabelle.h"
+
+#include "model/EntityLayout.h"
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "model/OLEintrag.h"
+
+#include <vector>
+
+namespace {
+
+using Summen = OLBillableEntity::Summen;
+
+template <class T> std::vector<T *> all(ObjectContext &context)
+{
+    std::vector<T *> objects;
+    for (ManagedObject *object : context.fetch(T::entityName))
+        objects.push_back(static_cast<T *>(object));
+    return objects;
+}
+
+// Totals are bound by memory, not arithmetic: every record lives in three blocks of its own (the
+// object, its values, its links), each a cache miss. Asking for a record a few places ahead lets
+// the processor fetch them while the records before it are computed: first the object, then, once
+// that has arrived, its values and links.
+void prefetchObject(const OLEintrag *record)
+{
+    __builtin_prefetch(record);
+}
+
+void prefetchBlocks(const OLEintrag *record)
+{
+    using namespace EntityLayout;
+    __builtin_prefetch(&record->toMany(0));
+    __builtin_prefetch(&record->primitiveValue(stundensatz));
+    __builtin_prefetch(&record->primitiveValue(abzugTyp));
+    __builtin_prefetch(&record->primitiveValue(billingEnd));
+}
+
+} // namespace
+
+OLSummenTabelle::OLSummenTabelle(std::span<OLAuftraggeber *const> clients, std::span<OLAuftrag *const> jobs,
+    std::span<OLAufgabe *const> tasks)
+{
+    // The figures of each task's records as the jobs meet them. A task usually lists its records in
+    // the order its job does; where it does not, its records are computed again, in its own order.
+    struct Met {
+        const OLEintrag *record;
+        Summen figures;
+    };
+    std::unordered_map<const OLAufgabe *, std::vector<Met>> metByTask;
+    const auto ofJob = [&](const OLAuftrag *job) -> const Summen & {
+        const auto [slot, isNew] = levels_.try_emplace(job);
+        if (!isNew)
+            return slot->second;
+        const ObjectSet<OLEintrag> records = job->eintraege();
+        const std::vector<OLEintrag *> inOrder(records.begin(), records.end());
+        constexpr std::size_t objectsAhead = 8;
+        constexpr std::size_t blocksAhead = 4;
+        for (std::size_t i = 0; i < inOrder.size(); ++i) {
+            if (i + objectsAhead < inOrder.size())
+                prefetchObject(inOrder[i + objectsAhead]);
+            if (i + blocksAhead < inOrder.size())
+                prefetchBlocks(inOrder[i + blocksAhead]);
+            const OLEintrag *record = inOrder[i];
+            const Summen figures = record->abrechnung(true);
+            slot->second += figures;
+            if (const OLAufgabe *task = record->aufgabe())
+                metByTask[task].push_back({record, figures});
+        }
+        return slot->second;
+    };
+    for (const OLAuftrag *job : jobs)
+        ofJob(job);
+    for (const OLAuftraggeber *client : clients) {
+        Summen sum;
+        for (const OLAuftrag *job : client->auftraege())
+            sum += ofJob(job);
+        levels_[client] = sum;
+    }
+    for (const OLAufgabe *task : tasks) {
+        const std::vector<Met> &met = metByTask[task];
+        auto next = met.begin();
+        Summen sum;
+        for (const OLEintrag *record : task->eintraege()) {
+            if (next != met.end() && next->record == record)
+                sum += (next++)->figures;
+            else
+                sum += record->abrechnung(true);
+        }
+        levels_[task] = sum;
+    }
+}
+
+OLSummenTabelle OLSummenTabelle::fuerKontext(ObjectContext &context)
+{
+    return OLSummenTabelle(all<OLAuftraggeber>(context), all<OLAuftrag>(context), all<OLAufgabe>(context));
+}
+
+const OLBillableEntity::Summen &OLSummenTabelle::summen(const OLLevelEntity *level) const
+{
+    static const Summen zero;
+    const auto found = levels_.find(level);
+    return found == levels_.end() ? zero : found->second;
+}
