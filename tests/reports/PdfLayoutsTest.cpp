@@ -265,6 +265,15 @@ TEST_F(PdfLayouts, RowCellsFollowTheRecordAndTheSettings)
     const auto march1 = [&](OLAuftrag *job, OLAufgabe *task = nullptr) {
         return record(job, task, localTime(2024, 3, 1, 9, 0), localTime(2024, 3, 1, 10, 30));
     };
+    const auto moneySurchargeMinutesDeducted = [&] {
+        OLAuftrag *job = website();
+        job->setZuschlag(amount("10"));
+        job->setZuschlagTyp(0);
+        OLAufgabe *design = task(QStringLiteral("Design"), job);
+        design->setAbzug(amount("15"));
+        design->setAbzugTyp(1);
+        return march1(job, design);
+    };
     const char *month = "Month March 2024";
     const char *titles = "Date Start Stop Job Deduction Surcharge Duration Revenue";
     const char *titlesWithoutRevenue = "Date Start Stop Job Deduction Surcharge Duration";
@@ -278,27 +287,11 @@ TEST_F(PdfLayouts, RowCellsFollowTheRecordAndTheSettings)
             qs({"Month June 2024", titles, "Monday 6/3/24 10:00 Website 02h 00m 160.00", "02h 00m 160.00",
                 "02h 00m 160.00", "1"})},
         {"money surcharge of the job, minutes deducted by the task", true, false,
-            [&] {
-                OLAuftrag *job = website();
-                job->setZuschlag(amount("10"));
-                job->setZuschlagTyp(0);
-                OLAufgabe *design = task(QStringLiteral("Design"), job);
-                design->setAbzug(amount("15"));
-                design->setAbzugTyp(1);
-                return march1(job, design);
-            },
+            moneySurchargeMinutesDeducted,
             qs({month, titles, "Friday 3/1/24 09:00 10:30 Website -00h 15m +10.00 01h 15m 110.00",
                 "01h 15m 110.00", "01h 15m 110.00", "1"})},
         {"the same without revenue: money blank, minutes shown, hours right-most", false, false,
-            [&] {
-                OLAuftrag *job = website();
-                job->setZuschlag(amount("10"));
-                job->setZuschlagTyp(0);
-                OLAufgabe *design = task(QStringLiteral("Design"), job);
-                design->setAbzug(amount("15"));
-                design->setAbzugTyp(1);
-                return march1(job, design);
-            },
+            moneySurchargeMinutesDeducted,
             qs({month, titlesWithoutRevenue, "Friday 3/1/24 09:00 10:30 Website -00h 15m 01h 15m", "01h 15m",
                 "01h 15m", "1"})},
         {"money deduction and minutes surcharge of the record", true, false,
