@@ -109,7 +109,9 @@ std::optional<std::vector<OLEintrag *>> eintraegeVonDatum(
     const std::optional<Predicate> filter = OLCoreDataPredicates::predicateFuerEintraegeMitFilter(
         OLFilterUtil::sharedInstance().filter(), false);
     std::vector<OLEintrag *> records;
-    for (OLEintrag *record : fetchTyped<OLEintrag>(context, nullptr, {})) {
+    // Every record of the store passes here, so they are not copied into a typed list first.
+    for (ManagedObject *object : context.fetch(OLEintrag::entityName)) {
+        auto *record = static_cast<OLEintrag *>(object);
         const std::optional<Timestamp> start = record->startZeit();
         if (start && *start >= vonDatum && *start <= bisDatum && (!filter || filter->evaluate(*record)))
             records.push_back(record);
