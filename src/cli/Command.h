@@ -35,4 +35,6 @@ struct Command {
     int minOperands = 0;
     int maxOperands = 0;
     std::function<Status(Invocation &)> run;
+    // Drawing (PDF reports) needs a QGuiApplication; every other command runs without one.
+    bool needsGui = false;
 };

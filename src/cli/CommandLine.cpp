@@ -71,6 +71,12 @@ const Command *CommandLine::commandNamedBy(const QStringList &words) const
     return best;
 }
 
+bool CommandLine::needsGui(const QStringList &words) const
+{
+    const Command *command = commandNamedBy(words);
+    return command && command->needsGui && !asksForHelp(words.mid(command->words.size()));
+}
+
 qsizetype CommandLine::knownPrefixLength(const QStringList &words) const
 {
     qsizetype longest = 0;

@@ -18,6 +18,9 @@ public:
     // The exit status: 0 done, 1 the command failed, 2 the command line was wrong.
     int run(const QStringList &words, QIODevice &out, QIODevice &err) const;
 
+    // Whether the command the words name draws, so that the program needs a QGuiApplication.
+    bool needsGui(const QStringList &words) const;
+
 private:
     const Command *commandNamedBy(const QStringList &words) const;
     // How many leading words name a group or command that exists.

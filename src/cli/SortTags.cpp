@@ -137,18 +137,4 @@ std::vector<SortDescriptor> initialSortKeys(std::string_view entityName)
     return records(0);
 }
 
-std::vector<SortDescriptor> pdfLayoutSortKeys(int layout)
-{
-    switch (layout) {
-    case 1:
-        return {name("auftrag.auftraggeber.name"), up("startZeit")};
-    case 2:
-        return {up("auftrag.name"), up("startZeit")};
-    case 3:
-        return {up("aufgabe.name"), up("startZeit")};
-    default:
-        return {up("startZeit"), up("stopZeit")};
-    }
-}
-
 } // namespace SortTags

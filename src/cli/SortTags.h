@@ -12,7 +12,5 @@ namespace SortTags {
 std::vector<SortDescriptor> sortKeys(std::string_view entityName, int tag);
 // The order the list starts in, before any choice.
 std::vector<SortDescriptor> initialSortKeys(std::string_view entityName);
-// The order of a PDF report of the given layout.
-std::vector<SortDescriptor> pdfLayoutSortKeys(int layout);
 
 } // namespace SortTags

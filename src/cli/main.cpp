@@ -5,9 +5,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
-#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -36,7 +37,25 @@ void fixNowForTests()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine(QStringLiteral(CHRONELL_VERSION), Commands::all());
+
+    // Only a command that draws pays for the graphical side of Qt, and it needs no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (commandLine.needsGui(words)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // What the platform says about its surroundings while starting (a missing runtime folder)
+        // is no business of the command's output.
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("chronell-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CHRONELL_VERSION));
     fixNowForTests();
@@ -45,6 +64,5 @@ int main(int argc, char **argv)
     QFile err;
     if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
         return 1;
-    const CommandLine commandLine(QStringLiteral(CHRONELL_VERSION), Commands::all());
-    return commandLine.run(QCoreApplication::arguments().mid(1), out, err);
+    return commandLine.run(words, out, err);
 }

@@ -3,7 +3,10 @@
 // the command URLs that other programs send.
 #include "cli/CliRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,121 @@ TEST_F(CliReportsTest, TotalsAddTheListedRecordsInBothForms)
         for (const QString &expected : locale.lines)
             EXPECT_TRUE(text.out.contains(expected)) << text.out.toStdString();
     }
+}
+
+// Rates, surcharges and deductions of both types on several levels, a rounding rule, and notes that
+// need escaping: what the exports write of them, in English and German.
+class CliExportTest : public CliReportsTest {
+protected:
+    void SetUp() override
+    {
+        add({"client", "add", "Acme", "--rate", "100", "--note", "Main Street 1\n12345 Springfield"});
+        add({"job", "add", "Web", "--client", "Acme", "--budget", "10", "--budget-type", "time"});
+        add({"task", "add", "Review", "--job", "Acme/Web", "--surcharge", "15", "--surcharge-type", "time"});
+        add({"client", "add", "Bäcker", "--rate", "80", "--rounding-mode", "1", "--rounding-interval", "3"});
+        add({"job", "add", "Laden", "--client", "Bäcker", "--surcharge", "10", "--surcharge-type", "money",
+            "--deduction", "5", "--deduction-type", "time"});
+        add({"record", "add", "--job", "Acme/Web", "--start", "2024-03-04 09:00", "--stop",
+            "2024-03-04 09:20", "--note", "Kick-off, \"first\" call"});
+        // The record's own money deduction outweighs the job's time deduction, amount and type.
+        add({"record", "add", "--job", "Bäcker/Laden", "--start", "2024-03-05 10:07", "--stop",
+            "2024-03-05 10:52", "--deduction", "2.5", "--deduction-type", "money"});
+        add({"record", "add", "--job", "Acme/Web", "--task", "Acme/Web/Review", "--start", "2024-03-06 10:00",
+            "--stop", "2024-03-06 10:30"});
+    }
+
+    static QByteArray expected(const char *name)
+    {
+        QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/"))
+            + QString::fromLatin1(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    }
+
+    QString pdfText(const QString &pdf)
+    {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(pdftotext.waitForFinished(60000));
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+};
+
+TEST_F(CliExportTest, TheCsvExportIsByteForByteTheExpectedFile)
+{
+    const struct {
+        const char *lang;
+        const char *file;
+    } locales[] = {{"en_US.UTF-8", "records.en_US.csv"}, {"de_DE.UTF-8", "records.de_DE.csv"}};
+    for (const auto &locale : locales) {
+        SCOPED_TRACE(locale.lang);
+        cli.setLanguage(QString::fromLatin1(locale.lang));
+        EXPECT_EQ(cli.ok({"export", "csv", "--from", "2024-03-01", "--to", "2024-03-31"}).bytes,
+            expected(locale.file));
+        const QString path = cli.path(QStringLiteral("export.csv"));
+        EXPECT_EQ(cli.ok({"export", "csv", "--month", "--shift", "0", "-o", path}).out, "");
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        // The present month holds none of the records: the header alone.
+        EXPECT_EQ(written.readAll(), expected(locale.file).split('\r').first() + '\r');
+    }
+}
+
+TEST_F(CliExportTest, ThePdfReportShowsTheRecordsOfTheLayout)
+{
+    // By client: a group with its sums for each client; by month: one group and the total.
+    const struct {
+        const char *lang;
+        const char *layout;
+        QStringList texts;
+    } cases[] = {
+        {"en_US.UTF-8", "1",
+            {"Acme", "3/4/24", "00h 20m", "33.33", "75.00", "01h 05m", "108.33", "Bäcker", "67.50"}},
+        {"de_DE.UTF-8", "1",
+            {"Acme", "04.03.24", "00h 20m", "33,33", "75,00", "01h 05m", "108,33", "Bäcker", "67,50"}},
+        {"en_US.UTF-8", "0", {"March 2024", "01h 50m", "175.83"}},
+        {"de_DE.UTF-8", "0", {"März 2024", "01h 50m", "175,83"}},
+    };
+    const QString pdf = cli.path(QStringLiteral("report.pdf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " layout " + c.layout);
+        cli.setLanguage(QString::fromLatin1(c.lang));
+        QFile::remove(pdf);
+        cli.ok(
+            {"export", "pdf", "--layout", c.layout, "--from", "2024-03-01", "--to", "2024-03-31", "-o", pdf});
+        const QString text = pdfText(pdf);
+        for (const QString &expectedText : c.texts)
+            EXPECT_TRUE(text.contains(expectedText))
+                << expectedText.toStdString() << " in " << text.toStdString();
+    }
+    // Grouped by client, in the order of their names.
+    cli.ok({"export", "pdf", "--layout", "1", "--from", "2024-03-01", "--to", "2024-03-31", "-o", pdf});
+    const QString byClient = pdfText(pdf);
+    EXPECT_LT(byClient.indexOf("Acme"), byClient.indexOf("Bäcker"));
+    EXPECT_EQ(cli.run({"export", "pdf", "--layout", "4", "-o", pdf}).exitCode, 2);
+}
+
+TEST_F(CliExportTest, TheInvoiceUrlCarriesPeriodClientAndSums)
+{
+    const CliResult url
+        = cli.ok({"invoice-url", "--client", "Acme", "--from", "2024-03-01", "--to", "2024-03-31"});
+    EXPECT_EQ(url.line(),
+        "orlwenapps-invoice://importRechnungsPosten?startDatum=01%20March%202024&stopDatum=31%20March%202024"
+        "&auftraggeber=Acme&auftraggeberNotiz=Main%20Street%201%0A12345%20Springfield&summeStunden=3900"
+        "&summeErtraege=108.33");
+    cli.setLanguage(QStringLiteral("de_DE.UTF-8"));
+    EXPECT_TRUE(cli.ok({"invoice-url", "--month", "--shift", "0"}).line().contains("startDatum=01%20"));
+    EXPECT_TRUE(
+        cli.ok({"invoice-url", "--from", "2024-03-01", "--to", "2024-03-31"}).line().contains("M%C3%A4rz"));
+
+    // Without a period there is nothing to hand off; archived records are never handed off twice.
+    EXPECT_EQ(cli.run({"invoice-url"}).exitCode, 2);
+    cli.ok({"client", "set", "Acme", "--archived", "yes"});
+    EXPECT_EQ(cli.run({"invoice-url", "--from", "2024-03-01", "--to", "2024-03-31"}).exitCode, 1);
+    EXPECT_EQ(cli.ok({"invoice-url", "--from", "2024-03-01", "--to", "2024-03-31", "--hide-archived"})
+                  .line()
+                  .section("summeStunden=", 1),
+        "2700&summeErtraege=67.5");
 }
 
 TEST_F(CliReportsTest, ABackupRestoresTheStoreAsItWas)

@@ -26,6 +26,7 @@ struct CliResult {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray bytes; // standard output exactly as written
 
     // The one line a command prints, without its line feed (an identifier).
     QString line() const { return out.trimmed(); }
@@ -71,7 +72,8 @@ public:
         if (!process.waitForFinished(120000))
             return result;
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.bytes = process.readAllStandardOutput();
+        result.out = QString::fromUtf8(result.bytes);
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
     }
