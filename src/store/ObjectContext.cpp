@@ -82,7 +82,9 @@ struct ObjectContext::State {
         for (std::size_t i = 0; i < n; ++i) {
             if (i + 8 < n)
                 __builtin_prefetch(objects[i + 8].get());
-            if (i + 4 < n)
+            // Without a predicate no value is read here, and asking for them would only crowd out
+            // what the caller reads next.
+            if (predicate && i + 4 < n)
                 prefetchValues(*objects[i + 4]);
             ManagedObject *object = objects[i].get();
             if (!isGone(object) && matches(*object, predicate))
