@@ -17,7 +17,9 @@ template <class Body> Status reading(Body body)
     Result<StoreSession> session = StoreSession::forReading();
     if (!session)
         return session.error();
-    return body(session->context(), EntityResolver(session->context()));
+    Status done = body(session->context(), EntityResolver(session->context()));
+    StoreSession::keepUntilExit(std::move(session).value());
+    return done;
 }
 
 // The body returns what the command prints (identifiers), which is printed only once it is saved.
@@ -31,6 +33,7 @@ template <class Body> Status writing(const Invocation &invocation, Body body)
         return printed.error();
     if (Status saved = session->commit(); !saved)
         return saved;
+    StoreSession::keepUntilExit(std::move(session).value());
     invocation.out << printed.value();
     return success();
 }

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <vector>
+
 Result<StoreSession> StoreSession::forReading()
 {
     // Before the first write there is nothing stored; reading must not create the store.
@@ -36,4 +38,10 @@ Status StoreSession::commit()
     Status saved = context_->save();
     context_->setSavesDeferred(true);
     return saved;
+}
+
+void StoreSession::keepUntilExit(StoreSession session)
+{
+    static std::vector<ObjectContext *> *kept = new std::vector<ObjectContext *>;
+    kept->push_back(session.context_.release());
 }

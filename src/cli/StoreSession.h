@@ -23,6 +23,12 @@ public:
     // The one save of a writing command.
     Status commit();
 
+    // Hands the loaded store to the end of the process. The program ends right after its command,
+    // and freeing a hundred thousand objects one by one would cost a fifth of a short command's
+    // time; the system takes the memory, the open files and the lock back at once. The objects stay
+    // reachable, so a leak checker sees nothing lost.
+    static void keepUntilExit(StoreSession session);
+
 private:
     explicit StoreSession(std::unique_ptr<ObjectContext> context)
         : context_(std::move(context))
