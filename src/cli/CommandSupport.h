@@ -8,6 +8,12 @@
 #include <QString>
 #include <QTextStream>
 
+#include <vector>
+
+class ManagedObject;
+class OLAufgabe;
+class OLAuftrag;
+
 // The frame of every command that touches the store: open it as the command needs it, run the
 // command's body, and for a writing command save everything at once only if the body succeeded.
 namespace CommandSupport {
@@ -46,5 +52,20 @@ inline const QString &operand(const Invocation &invocation, qsizetype index)
 
 // The option's value, which the command requires.
 Result<QString> required(const Invocation &invocation, const QString &option);
+
+// --json, which every reading command takes.
+const OptionSpec &jsonOption();
+
+// The identifier a command prints for an object it made or changed, on a line of its own.
+QString identifierLine(const ManagedObject *object);
+
+// The job and task a new record is booked on, from --job and --task. A task must belong to the job
+// given with it; a task alone books on its own job.
+struct Booking {
+    OLAuftrag *job = nullptr;
+    OLAufgabe *task = nullptr;
+};
+const std::vector<OptionSpec> &bookingOptions();
+Result<Booking> booking(const Invocation &invocation, const EntityResolver &resolver);
 
 } // namespace CommandSupport

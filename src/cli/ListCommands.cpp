@@ -20,7 +20,6 @@ const QString jobOption = QStringLiteral("--job");
 const QString hideOption = QStringLiteral("--hide-archived");
 const QString sortOption = QStringLiteral("--sort");
 
-const OptionSpec jsonSpec{QStringLiteral("--json"), {}, "CLI_OPTION_JSON"};
 const OptionSpec sortSpec{sortOption, QStringLiteral("TAG"), "CLI_OPTION_SORT"};
 const OptionSpec hideSpec{hideOption, {}, "CLI_OPTION_FILTER_HIDE_ARCHIVED"};
 
@@ -75,7 +74,7 @@ Command listLevel(const char *plural, std::string_view entityName, std::string_v
         options.push_back({clientOption, QStringLiteral("NAME"), "CLI_OPTION_FILTER_CLIENT"});
     if (entityName == OLAufgabe::entityName)
         options.push_back({jobOption, QStringLiteral("NAME"), "CLI_OPTION_FILTER_JOB"});
-    options.insert(options.end(), {hideSpec, sortSpec, jsonSpec});
+    options.insert(options.end(), {hideSpec, sortSpec, CommandSupport::jsonOption()});
     return {{QStringLiteral("list"), QString::fromLatin1(plural)}, {}, summaryKey, std::move(options), 0, 0,
         [entityName](Invocation &invocation) -> Status {
             Result<std::vector<SortDescriptor>> order = sortKeys(invocation, entityName);
@@ -93,7 +92,7 @@ Command listLevel(const char *plural, std::string_view entityName, std::string_v
 Command listRecords()
 {
     std::vector<OptionSpec> options = RecordFilter::options();
-    options.insert(options.end(), {sortSpec, jsonSpec});
+    options.insert(options.end(), {sortSpec, CommandSupport::jsonOption()});
     return {{QStringLiteral("list"), QStringLiteral("records")}, {}, "CLI_HELP_LIST_RECORDS",
         std::move(options), 0, 0, [](Invocation &invocation) -> Status {
             Result<RecordFilter> filter = RecordFilter::fromArguments(invocation.arguments);
@@ -113,8 +112,8 @@ Command listRecords()
 
 Command show()
 {
-    return {{QStringLiteral("show")}, QStringLiteral("REF"), "CLI_HELP_SHOW", {jsonSpec}, 1, 1,
-        [](Invocation &invocation) -> Status {
+    return {{QStringLiteral("show")}, QStringLiteral("REF"), "CLI_HELP_SHOW", {CommandSupport::jsonOption()},
+        1, 1, [](Invocation &invocation) -> Status {
             return CommandSupport::reading([&](ObjectContext &, const EntityResolver &resolver) -> Status {
                 Result<ManagedObject *> object = resolver.any(CommandSupport::operand(invocation, 0));
                 if (!object)

@@ -24,7 +24,6 @@
 
 namespace {
 
-const OptionSpec jsonSpec{QStringLiteral("--json"), {}, "CLI_OPTION_JSON"};
 const QString outputOption = QStringLiteral("--output");
 const QString layoutOption = QStringLiteral("--layout");
 
@@ -62,7 +61,7 @@ struct Totals {
 Command totals()
 {
     std::vector<OptionSpec> options = RecordFilter::options();
-    options.push_back(jsonSpec);
+    options.push_back(CommandSupport::jsonOption());
     return {{QStringLiteral("totals")}, {}, "CLI_HELP_TOTALS", std::move(options), 0, 0,
         [](Invocation &invocation) -> Status {
             Result<RecordFilter> filter = RecordFilter::fromArguments(invocation.arguments);

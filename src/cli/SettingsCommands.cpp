@@ -1,5 +1,6 @@
 // settings: the user settings, as the application keeps them.
 #include "cli/CliFailure.h"
+#include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/InputValues.h"
 #include "cli/JsonWriter.h"
@@ -14,8 +15,6 @@ namespace {
 
 using Settings = OLBenutzerEinstellungen;
 using Key = Settings::Key;
-
-const OptionSpec jsonSpec{QStringLiteral("--json"), {}, "CLI_OPTION_JSON"};
 
 // One setting: a flag, a number, or a text (the version marker); the separator's other side is a flag
 // of its own name, as the settings object offers it.
@@ -91,8 +90,8 @@ Status change(const Setting &setting, const QString &text, const QString &name)
 
 Command list()
 {
-    return {{QStringLiteral("settings"), QStringLiteral("list")}, {}, "CLI_HELP_SETTINGS_LIST", {jsonSpec}, 0,
-        0, [](Invocation &invocation) -> Status {
+    return {{QStringLiteral("settings"), QStringLiteral("list")}, {}, "CLI_HELP_SETTINGS_LIST",
+        {CommandSupport::jsonOption()}, 0, 0, [](Invocation &invocation) -> Status {
             if (invocation.json()) {
                 JsonWriter writer(invocation.out);
                 writer.beginObject();
@@ -113,7 +112,7 @@ Command list()
 Command get()
 {
     return {{QStringLiteral("settings"), QStringLiteral("get")}, QStringLiteral("KEY"),
-        "CLI_HELP_SETTINGS_GET", {jsonSpec}, 1, 1, [](Invocation &invocation) -> Status {
+        "CLI_HELP_SETTINGS_GET", {CommandSupport::jsonOption()}, 1, 1, [](Invocation &invocation) -> Status {
             const QString name = invocation.arguments.operands().first();
             Result<Setting> setting = settingNamed(name);
             if (!setting)

@@ -38,11 +38,6 @@ std::optional<CommandUrl> parse(const QString &text)
     return url;
 }
 
-QString line(const ManagedObject *object)
-{
-    return object ? object->uniqueIdentifier() + QLatin1Char('\n') : QString();
-}
-
 // The start/stop command: a finished record gets a new running one on its job and task; a running
 // one ends at the present minute, or, started within it or later, becomes a record of no length.
 OLEintrag *startOrStop(OLEintrag &record, ObjectContext &context)
@@ -60,16 +55,16 @@ OLEintrag *startOrStop(OLEintrag &record, ObjectContext &context)
 Result<QString> carryOut(const CommandUrl &url, ObjectContext &context)
 {
     if (url.command == QLatin1String("startChronell"))
-        return line(OLEintrag::erstelleNeuenEintragMitDelegate(nullptr, context));
+        return CommandSupport::identifierLine(OLEintrag::erstelleNeuenEintragMitDelegate(nullptr, context));
     if (url.command == QLatin1String("addNewClient"))
-        return line(OLAuftraggeber::erstellen(context));
+        return CommandSupport::identifierLine(OLAuftraggeber::erstellen(context));
     if (url.command == QLatin1String("addNewJob"))
-        return line(OLAuftrag::erstellen(context));
+        return CommandSupport::identifierLine(OLAuftrag::erstellen(context));
     if (url.command == QLatin1String("addNewTask"))
-        return line(OLAufgabe::erstellen(context));
+        return CommandSupport::identifierLine(OLAufgabe::erstellen(context));
     // startStop-record; an identifier that finds no record changes nothing.
     OLEintrag *record = OLMCoreDataFacade::eintragZuUUID(url.argument.value_or(QString()), context);
-    return record ? line(startOrStop(*record, context)) : QString();
+    return record ? CommandSupport::identifierLine(startOrStop(*record, context)) : QString();
 }
 
 bool isKnown(const QString &command)
