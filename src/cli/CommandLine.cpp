@@ -170,6 +170,7 @@ QString CommandLine::programHelp() const
     return CliFailure::text("CLI_HELP_USAGE") + QLatin1Char(' ') + program
         + QStringLiteral(" COMMAND [OPTIONS]\n\n") + CliFailure::text("CLI_HELP_INTRO")
         + QStringLiteral("\n\n") + CliFailure::text("CLI_HELP_COMMANDS") + QLatin1Char('\n') + commandList({})
+        + QLatin1Char('\n') + CliFailure::text("CLI_HELP_OPTIONS") + QLatin1Char('\n')
         + twoColumns({{QStringLiteral("--help, -h"), CliFailure::text("CLI_OPTION_HELP")},
             {QStringLiteral("--version"), CliFailure::text("CLI_OPTION_VERSION")}})
         + QLatin1Char('\n') + CliFailure::text("CLI_HELP_MORE", {program}) + QLatin1Char('\n');

@@ -52,8 +52,8 @@ template <class T> Command add()
 
 template <class T> Command move()
 {
-    return {words<T>("move"), QStringLiteral("REF"), Noun<T>::summaries[Move], {parentSpec<T>()}, 1, 1,
-        [](Invocation &invocation) -> Status {
+    return {words<T>("move"), QString::fromLatin1(Noun<T>::operand), Noun<T>::summaries[Move],
+        {parentSpec<T>()}, 1, 1, [](Invocation &invocation) -> Status {
             Result<QString> parentReference = CommandSupport::required(invocation, Noun<T>::parentOption);
             if (!parentReference)
                 return parentReference.error();

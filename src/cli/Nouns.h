@@ -13,9 +13,10 @@
 #include <string_view>
 
 // What the commands need to know of the four kinds of object they work on: the word that names the
-// kind on the command line, the help of its commands, how an operand finds one, which attribute
-// options it takes, and the model's own operations to duplicate and delete it. Jobs and tasks also
-// name their parent: the option, how it is found, and the link and the move of the model.
+// kind on the command line, the operand that names one, the help of its commands, how an operand
+// finds one, which attribute options it takes, and the model's own operations to duplicate and
+// delete it. Jobs and tasks also name their parent: the option, how it is found, and the link and
+// the move of the model.
 template <class T> struct Noun;
 
 // The help summaries of add, set, duplicate, move and delete, in this order.
@@ -27,6 +28,7 @@ inline const QString taskOption = QStringLiteral("--task");
 
 template <> struct Noun<OLAuftraggeber> {
     static constexpr const char *word = "client";
+    static constexpr const char *operand = "REF";
     static constexpr std::string_view summaries[] = {"CLI_HELP_CLIENT_ADD", "CLI_HELP_CLIENT_SET",
         "CLI_HELP_CLIENT_DUPLICATE", "", "CLI_HELP_CLIENT_DELETE"};
     static constexpr AttributeChanges::Kind attributes = AttributeChanges::Kind::Level;
@@ -43,6 +45,7 @@ template <> struct Noun<OLAuftraggeber> {
 
 template <> struct Noun<OLAuftrag> {
     static constexpr const char *word = "job";
+    static constexpr const char *operand = "REF";
     static constexpr std::string_view summaries[] = {"CLI_HELP_JOB_ADD", "CLI_HELP_JOB_SET",
         "CLI_HELP_JOB_DUPLICATE", "CLI_HELP_JOB_MOVE", "CLI_HELP_JOB_DELETE"};
     static constexpr AttributeChanges::Kind attributes = AttributeChanges::Kind::Level;
@@ -62,6 +65,7 @@ template <> struct Noun<OLAuftrag> {
 
 template <> struct Noun<OLAufgabe> {
     static constexpr const char *word = "task";
+    static constexpr const char *operand = "REF";
     static constexpr std::string_view summaries[] = {"CLI_HELP_TASK_ADD", "CLI_HELP_TASK_SET",
         "CLI_HELP_TASK_DUPLICATE", "CLI_HELP_TASK_MOVE", "CLI_HELP_TASK_DELETE"};
     static constexpr AttributeChanges::Kind attributes = AttributeChanges::Kind::Level;
@@ -81,6 +85,7 @@ template <> struct Noun<OLAufgabe> {
 
 template <> struct Noun<OLEintrag> {
     static constexpr const char *word = "record";
+    static constexpr const char *operand = "ID"; // records have no name
     static constexpr std::string_view summaries[] = {"CLI_HELP_RECORD_ADD", "CLI_HELP_RECORD_SET",
         "CLI_HELP_RECORD_DUPLICATE", "CLI_HELP_RECORD_MOVE", "CLI_HELP_RECORD_DELETE"};
     static constexpr AttributeChanges::Kind attributes = AttributeChanges::Kind::Record;

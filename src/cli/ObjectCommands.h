@@ -29,7 +29,7 @@ template <class T, class Act> Status writingOn(const Invocation &invocation, Act
 template <class T> Command set()
 {
     constexpr AttributeChanges::Kind kind = Noun<T>::attributes;
-    return {words<T>("set"), QStringLiteral("REF"), Noun<T>::summaries[Set],
+    return {words<T>("set"), QString::fromLatin1(Noun<T>::operand), Noun<T>::summaries[Set],
         AttributeChanges::options(kind, kind == AttributeChanges::Kind::Level), 1, 1,
         [](Invocation &invocation) -> Status {
             Result<AttributeChanges> changes = AttributeChanges::fromArguments(invocation.arguments, kind);
@@ -46,8 +46,8 @@ template <class T> Command set()
 
 template <class T> Command duplicate()
 {
-    return {words<T>("duplicate"), QStringLiteral("REF"), Noun<T>::summaries[Duplicate], {}, 1, 1,
-        [](Invocation &invocation) -> Status {
+    return {words<T>("duplicate"), QString::fromLatin1(Noun<T>::operand), Noun<T>::summaries[Duplicate], {},
+        1, 1, [](Invocation &invocation) -> Status {
             return writingOn<T>(invocation, [](T &object, ObjectContext &context, const EntityResolver &) {
                 return Result<QString>(CommandSupport::identifierLine(Noun<T>::duplicate(object, context)));
             });
@@ -56,7 +56,7 @@ template <class T> Command duplicate()
 
 template <class T> Command remove()
 {
-    return {words<T>("delete"), QStringLiteral("REF"), Noun<T>::summaries[Delete], {}, 1, 1,
+    return {words<T>("delete"), QString::fromLatin1(Noun<T>::operand), Noun<T>::summaries[Delete], {}, 1, 1,
         [](Invocation &invocation) -> Status {
             return writingOn<T>(invocation, [](T &object, ObjectContext &context, const EntityResolver &) {
                 Noun<T>::remove(object, context);

@@ -37,7 +37,8 @@ Command add()
 
 Command move()
 {
-    return {words<OLEintrag>("move"), QStringLiteral("ID"), Noun<OLEintrag>::summaries[Move],
+    return {words<OLEintrag>("move"), QString::fromLatin1(Noun<OLEintrag>::operand),
+        Noun<OLEintrag>::summaries[Move],
         {{jobOption, QStringLiteral("REF"), "CLI_OPTION_MOVE_JOB"},
             {taskOption, QStringLiteral("REF"), "CLI_OPTION_MOVE_TASK"}},
         1, 1, [](Invocation &invocation) -> Status {
