@@ -159,6 +159,16 @@ TEST_F(CliExportTest, TheCsvExportIsByteForByteTheExpectedFile)
     }
 }
 
+TEST_F(CliExportTest, JsonCarriesTextsExactly)
+{
+    const QString awkward = QStringLiteral("Tab\there, \"quoted\" \\ back\u0001slash\r\nand Ümläute");
+    cli.ok({"client", "set", "Bäcker", "--note", awkward});
+    const QJsonDocument shown = cli.ok({"show", "Bäcker", "--json"}).json();
+    ASSERT_TRUE(shown.isObject());
+    EXPECT_EQ(shown["notiz"].toString(), awkward);
+    EXPECT_EQ(shown["name"].toString(), "Bäcker");
+}
+
 TEST_F(CliExportTest, ThePdfReportShowsTheRecordsOfTheLayout)
 {
     // By client: a group with its sums for each client; by month: one group and the total.
