@@ -130,13 +130,28 @@ void ManagedObject::removeFromMany(int relationshipIndex, ManagedObject *target)
 
 Value ManagedObject::value(std::string_view key) const
 {
+    if (std::optional<Value> stored = storedValue(key))
+        return *stored;
+    return std::monostate{};
+}
+
+std::optional<Value> ManagedObject::storedValue(std::string_view key) const
+{
     if (int index = entity_->attributeIndex(key); index >= 0)
         return attributes_[std::size_t(index)];
     if (int index = entity_->relationshipIndex(key); index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
         if (ManagedObject *target = links_[std::size_t(index)].one)
-            return target;
+            return Value(target);
+        return Value(std::monostate{});
     }
-    return std::monostate{};
+    return std::nullopt;
+}
+
+Value ManagedObject::valueForKey(std::string_view key) const
+{
+    if (std::optional<Value> stored = storedValue(key))
+        return *stored;
+    return value(key);
 }
 
 Value ManagedObject::valueForKeyPath(std::string_view keyPath) const
@@ -145,8 +160,8 @@ Value ManagedObject::valueForKeyPath(std::string_view keyPath) const
     for (;;) {
         const std::size_t dot = keyPath.find('.');
         if (dot == std::string_view::npos)
-            return object->value(keyPath);
-        const Value link = object->value(keyPath.substr(0, dot));
+            return object->valueForKey(keyPath);
+        const Value link = object->valueForKey(keyPath.substr(0, dot));
         ManagedObject *const *next = std::get_if<ManagedObject *>(&link);
         if (!next || !*next)
             return std::monostate{};

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     // everything else here, which answers stored attributes and to-one relationships by name.
     virtual Value value(std::string_view key) const;
 
+    // The value of any key, read the quick way: stored attributes and to-one relationships straight
+    // from the object, every other key through value(). Predicates and sort keys read this way, since
+    // they mostly ask for stored keys and a subclass answers its derived keys first.
+    Value valueForKey(std::string_view key) const;
+
     // Follows a dotted path through to-one relationships ("auftrag.auftraggeber.name"); a missing
     // link on the way gives absent.
     Value valueForKeyPath(std::string_view keyPath) const;
@@ -63,6 +69,9 @@ protected:
 
 private:
     friend class ObjectContext;
+
+    // A stored attribute or to-one relationship of that name; nothing when the key is not stored.
+    std::optional<Value> storedValue(std::string_view key) const;
 
     struct Link {
         ManagedObject *one = nullptr;

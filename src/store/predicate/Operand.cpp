@@ -32,13 +32,13 @@ Value Operand::valueForAnyKind(const ManagedObject &object) const
     case Kind::KeyPath:
         break;
     }
-    Value value = object.value(segments_.front());
+    Value value = object.valueForKey(segments_.front());
     for (std::size_t i = 1; i < segments_.size(); ++i) {
         ManagedObject *const *link = std::get_if<ManagedObject *>(&value);
         if (!link || !*link)
             return std::monostate{};
         const ManagedObject *next = *link;
-        value = next->value(segments_[i]);
+        value = next->valueForKey(segments_[i]);
     }
     return value;
 }

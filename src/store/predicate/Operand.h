@@ -28,7 +28,7 @@ public:
     Value valueFor(const ManagedObject &object) const
     {
         if (kind_ == Kind::KeyPath && segments_.size() == 1)
-            return object.value(segments_.front());
+            return object.valueForKey(segments_.front());
         return valueForAnyKind(object);
     }
 
