@@ -80,12 +80,12 @@ struct ObjectContext::State {
         const std::vector<std::unique_ptr<ManagedObject>> &objects = entity.objects;
         const std::size_t n = objects.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + 8 < n)
-                __builtin_prefetch(objects[i + 8].get());
+            if (i + 16 < n)
+                __builtin_prefetch(objects[i + 16].get());
             // Without a predicate no value is read here, and asking for them would only crowd out
             // what the caller reads next.
-            if (predicate && i + 4 < n)
-                prefetchValues(*objects[i + 4]);
+            if (predicate && i + 8 < n)
+                prefetchValues(*objects[i + 8]);
             ManagedObject *object = objects[i].get();
             if (!isGone(object) && matches(*object, predicate))
                 visit(object);
