@@ -1,6 +1,7 @@
 // Writing PDF reports of growing length: time per report and the process's peak memory, to show
 // that memory stays flat however many pages were written before.
 
+#include "support/ResidentMemory.h"
 #include "reports/OLPDFWriter.h"
 #include "reports/PdfFonts.h"
 #include "reports/PdfGeometry.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -61,13 +61,6 @@ protected:
     }
 };
 
-long peakResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void writeReport(benchmark::State &state)
 {
     OLBenutzerEinstellungen::sharedInstance().setPdfExportRevenue(true);
@@ -81,7 +74,7 @@ void writeReport(benchmark::State &state)
     }
     state.counters["pages"] = double(state.range(0));
     state.counters["rows"] = double(writer.rows);
-    state.counters["peak_rss_MB"] = double(peakResidentKilobytes()) / 1024.0;
+    state.counters["peak_rss_MB"] = double(ResidentMemory::peakKiB()) / 1024.0;
     state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024.0;
 }
 

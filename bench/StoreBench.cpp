@@ -1,6 +1,7 @@
 // Opening, fetching from and saving to generated stores of 10,000 and 100,000 records.
 // Figures and the command that reproduces them: docs/PERFORMANCE.md, section "Store".
 
+#include "support/ResidentMemory.h"
 #include "support/StoreGenerator.h"
 
 #include "model/Entities.h"
@@ -18,12 +19,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,35 +83,13 @@ ObjectContext &openedContext(int records)
     return *generated.context;
 }
 
-long statusKiB(const std::string &field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field + ":"))
-            return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
-
-// Lets getrusage's peak start again from the present resident size (Linux 4.0 and later).
-void resetPeakResidentSize()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long peakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_OpenStore(benchmark::State &state)
 {
     const QString path = store(int(state.range(0))).openedByBenchmark;
     // Memory that earlier runs freed goes back to the system, so that "added" is this open's own.
     malloc_trim(0);
-    resetPeakResidentSize();
-    const long residentBefore = statusKiB("VmRSS");
+    ResidentMemory::resetPeak();
+    const long residentBefore = ResidentMemory::statusKiB("VmRSS");
     std::size_t objects = 0;
     for (auto _ : state) {
         std::unique_ptr<ObjectContext> context = open(path);
@@ -123,7 +100,7 @@ void BM_OpenStore(benchmark::State &state)
         malloc_trim(0);
         state.ResumeTiming();
     }
-    const long peak = peakResidentKiB();
+    const long peak = ResidentMemory::peakKiB();
     state.counters["records"] = double(objects);
     state.counters["peak_MiB"] = double(peak) / 1024.0;
     state.counters["added_MiB"] = double(peak - residentBefore) / 1024.0;
