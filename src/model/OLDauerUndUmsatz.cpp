@@ -74,8 +74,9 @@ std::vector<OLEintrag *> filtered(const ObjectSet<OLEintrag> &records)
     if (!lets)
         return records.toVector();
     std::vector<OLEintrag *> through;
+    PredicateScan scan(*lets);
     for (OLEintrag *record : records)
-        if (lets->evaluate(*record))
+        if (scan.matches(*record))
             through.push_back(record);
     return through;
 }

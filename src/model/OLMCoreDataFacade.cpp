@@ -108,12 +108,15 @@ std::optional<std::vector<OLEintrag *>> eintraegeVonDatum(
     // publication.
     const std::optional<Predicate> filter = OLCoreDataPredicates::predicateFuerEintraegeMitFilter(
         OLFilterUtil::sharedInstance().filter(), false);
+    std::optional<PredicateScan> scan;
+    if (filter)
+        scan.emplace(*filter);
     std::vector<OLEintrag *> records;
     // Every record of the store passes here, so they are not copied into a typed list first.
     for (ManagedObject *object : context.fetch(OLEintrag::entityName)) {
         auto *record = static_cast<OLEintrag *>(object);
         const std::optional<Timestamp> start = record->startZeit();
-        if (start && *start >= vonDatum && *start <= bisDatum && (!filter || filter->evaluate(*record)))
+        if (start && *start >= vonDatum && *start <= bisDatum && (!scan || scan->matches(*record)))
             records.push_back(record);
     }
     // Stable, as the context sorts: records that start together keep the context's order.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -31,17 +32,13 @@ struct EntityObjects {
     std::vector<std::pair<std::size_t, int>> inverselessReferences;
 };
 
+// Asks for every cache line that the bytes touch.
 void prefetchRange(const void *begin, std::size_t bytes)
 {
-    constexpr std::size_t line = 64;
-    const char *first = static_cast<const char *>(begin);
-    for (std::size_t offset = 0; offset < bytes; offset += line)
-        __builtin_prefetch(first + offset);
-}
-
-bool matches(const ManagedObject &object, const Predicate *predicate)
-{
-    return !predicate || predicate->evaluate(object);
+    constexpr std::uintptr_t line = 64;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin);
+    for (std::uintptr_t address = first & ~(line - 1); address < first + bytes; address += line)
+        __builtin_prefetch(reinterpret_cast<const void *>(address));
 }
 
 } // namespace
@@ -76,27 +73,51 @@ struct ObjectContext::State {
     {
         // A scan over a large store waits on memory, not on the predicate: each object's values lie
         // in blocks of their own. Asking for the blocks of objects a few steps ahead overlaps
-        // those waits (first the object, then, once it has arrived, its values and links).
+        // those waits (first the object, then, once it has arrived, the values the predicate reads).
+        // Without a predicate no value is read here, and asking for them would only crowd out what
+        // the caller reads next.
         const std::vector<std::unique_ptr<ManagedObject>> &objects = entity.objects;
         const std::size_t n = objects.size();
+        std::optional<PredicateScan> scan;
+        std::optional<StoredSlots> read;
+        if (predicate) {
+            scan.emplace(*predicate);
+            read.emplace(*entity.entityClass.description, *predicate);
+        }
         for (std::size_t i = 0; i < n; ++i) {
             if (i + 16 < n)
                 __builtin_prefetch(objects[i + 16].get());
-            // Without a predicate no value is read here, and asking for them would only crowd out
-            // what the caller reads next.
-            if (predicate && i + 8 < n)
-                prefetchValues(*objects[i + 8]);
+            if (read && i + 8 < n)
+                read->prefetch(*objects[i + 8]);
             ManagedObject *object = objects[i].get();
-            if (!isGone(object) && matches(*object, predicate))
+            if (!isGone(object) && (!scan || scan->matches(*object)))
                 visit(object);
         }
     }
 
-    static void prefetchValues(const ManagedObject &object)
-    {
-        prefetchRange(object.attributes_.data(), object.attributes_.size() * sizeof(Value));
-        prefetchRange(object.links_.data(), object.links_.size() * sizeof(ManagedObject::Link));
-    }
+    // The stored attributes and links of one entity that a predicate reads on each object.
+    struct StoredSlots {
+        std::vector<std::size_t> attributes;
+        std::vector<std::size_t> links;
+
+        StoredSlots(const EntityDescription &entity, const Predicate &predicate)
+        {
+            for (std::string_view key : predicate.keysRead()) {
+                if (int index = entity.attributeIndex(key); index >= 0)
+                    attributes.push_back(std::size_t(index));
+                else if (int link = entity.relationshipIndex(key); link >= 0)
+                    links.push_back(std::size_t(link));
+            }
+        }
+
+        void prefetch(const ManagedObject &object) const
+        {
+            for (std::size_t index : attributes)
+                prefetchRange(&object.attributes_[index], sizeof(Value));
+            for (std::size_t index : links)
+                prefetchRange(&object.links_[index], sizeof(ManagedObject::Link));
+        }
+    };
 
     Status load();
     void link(ManagedObject *source, int relationshipIndex, ManagedObject *target);

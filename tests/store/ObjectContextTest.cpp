@@ -102,8 +102,11 @@ TEST_P(ObjectContextTest, APredicateSelectsWhatFetchReturnsAndCountCounts)
     EXPECT_EQ(names(context->fetch("Child", &annish.value(), byName)),
         QStringList({"anne's child", "anna's child"}));
     EXPECT_EQ(context->count("Child", &annish.value()), 2u);
+    // Each fetch reads the graph as it is now: what an earlier one learnt about a parent is gone.
+    context->fetch("Parent")[1]->setValue("name", QString("Annika"));
+    EXPECT_EQ(context->count("Child", &annish.value()), 3u);
     context->deleteObject(context->fetch("Parent").front());
-    EXPECT_EQ(context->count("Child", &annish.value()), 1u);
+    EXPECT_EQ(context->count("Child", &annish.value()), 2u);
 }
 
 TEST_P(ObjectContextTest, SortKeysOrderEveryKindOfValue)

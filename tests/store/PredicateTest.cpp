@@ -348,6 +348,52 @@ TEST_F(PredicateSemantics, AndBindsTighterThanOrAndNotNegates)
         });
 }
 
+struct ScanCase {
+    const char *format;
+    std::vector<Value> arguments;
+    // For stopped, running, withoutClient, secondOnWebsite, onAnotherAcme.
+    std::vector<bool> expected;
+};
+
+// A scan answers tests that read through a link once per linked object; it must still answer each
+// test for itself, and the same as a single evaluation, for records sharing a job or having none.
+TEST_F(PredicateSemantics, ScansAnswerEachTestAsASingleEvaluationDoes)
+{
+    ManagedObject &secondOnWebsite = graph.record(at("2024-03-16 08:00"), std::nullopt, &website);
+    ManagedObject &onAnotherAcme = graph.record(at("2024-03-16 09:00"), std::nullopt, &websiteOfAnother);
+    const ManagedObject *records[] = {&stopped, &running, &withoutClient, &secondOnWebsite, &onAnotherAcme};
+    const ScanCase cases[] = {
+        {"auftrag.name == 'Website' AND auftrag.auftraggeber == %@", {&acme},
+            {true, false, false, true, false}},
+        {"auftrag.name == 'Loose' OR auftrag.auftraggeber.name contains[c] 'ACME'", {},
+            {true, false, true, true, true}},
+        {"NOT (auftrag.name == 'Website') AND auftrag.auftraggeber == nil", {},
+            {false, true, true, false, false}},
+        {"aufgabe.auftrag.auftraggeber.name contains[cd] %@ OR auftrag.name != 'Website'", {text("ÄCM")},
+            {true, true, true, false, false}},
+    };
+    for (const ScanCase &c : cases) {
+        SCOPED_TRACE(c.format);
+        const Predicate predicate = parsed(c.format, c.arguments);
+        PredicateScan scan(predicate);
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < std::size(records); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(scan.matches(*records[i]), c.expected[i]);
+                EXPECT_EQ(predicate.evaluate(*records[i]), c.expected[i]);
+            }
+        }
+    }
+}
+
+TEST(PredicateKeys, AreTheFirstKeyOfEveryPathEachOnce)
+{
+    const Predicate predicate = parsed("auftrag.auftraggeber.name contains[cd] %@ AND (startZeit >= %@ OR "
+                                       "NOT (auftrag == nil)) AND self != %@ AND 'x' == notiz",
+        {text("a"), Timestamp::fromSecondsSinceEpoch(0), Value(std::monostate{})});
+    EXPECT_EQ(predicate.keysRead(), (std::vector<std::string_view>{"auftrag", "notiz", "startZeit"}));
+}
+
 // Names as the user types them: nothing in an argument is read as part of the predicate.
 TEST(PredicateArguments, AreValuesNeverText)
 {

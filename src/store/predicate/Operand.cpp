@@ -32,8 +32,21 @@ Value Operand::valueForAnyKind(const ManagedObject &object) const
     case Kind::KeyPath:
         break;
     }
-    Value value = object.valueForKey(segments_.front());
-    for (std::size_t i = 1; i < segments_.size(); ++i) {
+    const ManagedObject *linked = linkedObject(object);
+    return linked ? valueFromLinked(*linked) : Value(std::monostate{});
+}
+
+const ManagedObject *Operand::linkedObject(const ManagedObject &object) const
+{
+    const Value link = object.valueForKey(segments_.front());
+    ManagedObject *const *target = std::get_if<ManagedObject *>(&link);
+    return target ? *target : nullptr;
+}
+
+Value Operand::valueFromLinked(const ManagedObject &linked) const
+{
+    Value value = linked.valueForKey(segments_[1]);
+    for (std::size_t i = 2; i < segments_.size(); ++i) {
         ManagedObject *const *link = std::get_if<ManagedObject *>(&value);
         if (!link || !*link)
             return std::monostate{};

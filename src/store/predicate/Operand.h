@@ -5,7 +5,9 @@
 
 #include <QStringView>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One side of a comparison: a key path of the tested object, the object itself, or a value fixed when
@@ -32,9 +34,25 @@ public:
         return valueForAnyKind(object);
     }
 
+    // The key read on the tested object itself; nothing for a constant or the object.
+    std::optional<std::string_view> firstKey() const
+    {
+        if (kind_ != Kind::KeyPath)
+            return std::nullopt;
+        return segments_.front();
+    }
+
+    // A key path of more than one key: its value is read from the object its first key links to.
+    bool startsWithLink() const { return kind_ == Kind::KeyPath && segments_.size() > 1; }
+    // The object the first key links to; nullptr when it links nowhere.
+    const ManagedObject *linkedObject(const ManagedObject &object) const;
+    // The rest of the key path, read from the linked object.
+    Value valueFromLinked(const ManagedObject &linked) const;
+
 private:
     enum class Kind { KeyPath, Self, Constant };
 
+    // Constants, the object itself and key paths through links.
     Value valueForAnyKind(const ManagedObject &object) const;
 
     explicit Operand(Kind kind)

@@ -1,6 +1,9 @@
 #include "store/predicate/Predicate.h"
 
+#include "store/predicate/PredicateNode.h"
 #include "store/predicate/PredicateParser.h"
+
+#include <algorithm>
 
 Predicate::Predicate(std::shared_ptr<const PredicateNode> root, QString format, std::vector<Value> arguments,
     bool topLevelDisjunction)
@@ -30,7 +33,21 @@ Predicate Predicate::andPredicate(const Predicate &left, const Predicate &right)
 
 bool Predicate::evaluate(const ManagedObject &object) const
 {
-    return root_->evaluate(object);
+    return root_->evaluate(object, nullptr);
+}
+
+std::vector<std::string_view> Predicate::keysRead() const
+{
+    std::vector<std::string_view> keys;
+    root_->addKeysRead(keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+bool PredicateScan::matches(const ManagedObject &object)
+{
+    return root_->evaluate(object, &answers_);
 }
 
 QString Predicate::formatForConjunction() const

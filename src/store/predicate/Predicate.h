@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/Value.h"
+#include "store/predicate/LinkedAnswers.h"
 #include "util/Result.h"
 
 #include <QString>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class ManagedObject;
@@ -27,10 +29,16 @@ public:
 
     bool evaluate(const ManagedObject &object) const;
 
+    // The keys that evaluating reads on the tested object itself (for "auftrag.name", "auftrag"),
+    // each once; valid while the predicate lives.
+    std::vector<std::string_view> keysRead() const;
+
     const QString &predicateFormat() const { return format_; }
     const std::vector<Value> &arguments() const { return arguments_; }
 
 private:
+    friend class PredicateScan;
+
     Predicate(std::shared_ptr<const PredicateNode> root, QString format, std::vector<Value> arguments,
         bool topLevelDisjunction);
 
@@ -40,4 +48,21 @@ private:
     QString format_;
     std::vector<Value> arguments_;
     bool topLevelDisjunction_;
+};
+
+// One predicate tested against many objects of a graph that does not change while the scan lasts
+// (a fetch, a filtered list): tests that read only through a link are answered once per linked
+// object. Answers to the same questions as Predicate::evaluate, only sooner.
+class PredicateScan {
+public:
+    explicit PredicateScan(const Predicate &predicate)
+        : root_(predicate.root_)
+    {
+    }
+
+    bool matches(const ManagedObject &object);
+
+private:
+    std::shared_ptr<const PredicateNode> root_;
+    LinkedAnswers answers_;
 };

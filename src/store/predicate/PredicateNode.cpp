@@ -14,13 +14,19 @@ public:
     {
     }
 
-    bool evaluate(const ManagedObject &object) const override
+    bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const override
     {
         for (const PredicateNodePointer &operand : operands_) {
-            if (operand->evaluate(object) != isConjunction)
+            if (operand->evaluate(object, answers) != isConjunction)
                 return !isConjunction;
         }
         return isConjunction;
+    }
+
+    void addKeysRead(std::vector<std::string_view> &keys) const override
+    {
+        for (const PredicateNodePointer &operand : operands_)
+            operand->addKeysRead(keys);
     }
 
     const std::vector<PredicateNodePointer> &operands() const { return operands_; }
@@ -120,6 +126,30 @@ bool holds(ComparisonOperator op, const Value &left, const Value &right)
     return satisfies(op, predicateValueOrder(left, right));
 }
 
+void addKeysOf(std::vector<std::string_view> &keys, const Operand &one, const Operand &other)
+{
+    for (const Operand *operand : {&one, &other})
+        if (std::optional<std::string_view> key = operand->firstKey())
+            keys.push_back(*key);
+}
+
+// The answer of a test whose other side is constant, for `object`: read once per linked object when
+// the tested key path starts with a link and a scan keeps the answers.
+template <typename Test>
+bool answerFor(const Test &test, const Operand &tested, const ManagedObject &object, LinkedAnswers *answers)
+{
+    if (!answers || !tested.startsWithLink())
+        return test.holdsFor(tested.valueFor(object));
+    const ManagedObject *linked = tested.linkedObject(object);
+    if (!linked)
+        return test.holdsFor(std::monostate{});
+    if (std::optional<bool> known = answers->find(&test, linked))
+        return *known;
+    const bool answer = test.holdsFor(tested.valueFromLinked(*linked));
+    answers->remember(&test, linked, answer);
+    return answer;
+}
+
 } // namespace
 
 ComparisonNode::ComparisonNode(Operand left, ComparisonOperator op, Operand right)
@@ -138,9 +168,15 @@ ComparisonNode::ComparisonNode(Operand left, ComparisonOperator op, Operand righ
     }
 }
 
-bool ComparisonNode::evaluate(const ManagedObject &object) const
+bool ComparisonNode::evaluate(const ManagedObject &object, LinkedAnswers *answers) const
 {
-    const Value left = left_.valueFor(object);
+    if (right_.isConstant())
+        return answerFor(*this, left_, object, answers);
+    return holds(operator_, left_.valueFor(object), right_.valueFor(object));
+}
+
+bool ComparisonNode::holdsFor(const Value &left) const
+{
     if (constantTimestamp_) {
         // The tests of every period, compared in place; anything but a timestamp is unequal and
         // unordered to one.
@@ -149,9 +185,12 @@ bool ComparisonNode::evaluate(const ManagedObject &object) const
             return operator_ == ComparisonOperator::NotEqual;
         return satisfies(operator_, *time <=> *constantTimestamp_);
     }
-    if (right_.isConstant())
-        return holds(operator_, left, right_.constantValue());
-    return holds(operator_, left, right_.valueFor(object));
+    return holds(operator_, left, right_.constantValue());
+}
+
+void ComparisonNode::addKeysRead(std::vector<std::string_view> &keys) const
+{
+    addKeysOf(keys, left_, right_);
 }
 
 ContainsNode::ContainsNode(Operand haystack, Operand needle, FoldOptions options)
@@ -166,15 +205,26 @@ ContainsNode::ContainsNode(Operand haystack, Operand needle, FoldOptions options
     }
 }
 
-bool ContainsNode::evaluate(const ManagedObject &object) const
+bool ContainsNode::evaluate(const ManagedObject &object, LinkedAnswers *answers) const
 {
+    if (needle_.isConstant())
+        return answerFor(*this, haystack_, object, answers);
     const Value haystack = haystack_.valueFor(object);
     const QString *haystackText = std::get_if<QString>(&haystack);
     if (!haystackText)
         return false;
-    if (needle_.isConstant())
-        return constantNeedle_ && constantNeedle_->isFoundIn(*haystackText);
     const Value needle = needle_.valueFor(object);
     const QString *needleText = std::get_if<QString>(&needle);
     return needleText && FoldedSubstring(*needleText, options_).isFoundIn(*haystackText);
+}
+
+void ContainsNode::addKeysRead(std::vector<std::string_view> &keys) const
+{
+    addKeysOf(keys, haystack_, needle_);
+}
+
+bool ContainsNode::holdsFor(const Value &haystack) const
+{
+    const QString *haystackText = std::get_if<QString>(&haystack);
+    return haystackText && constantNeedle_ && constantNeedle_->isFoundIn(*haystackText);
 }

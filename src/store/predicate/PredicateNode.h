@@ -1,10 +1,12 @@
 #pragma once
 
+#include "store/predicate/LinkedAnswers.h"
 #include "store/predicate/Operand.h"
 #include "store/predicate/TextFolding.h"
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class ManagedObject;
@@ -13,6 +15,8 @@ class ManagedObject;
 // roughly what it costs (each link followed may touch memory no other test touched; folding a text
 // costs more than comparing a value), so that conjunctions and disjunctions can try cheap operands
 // first. Evaluation has no side effects, so the order changes only the time a test takes.
+// `answers`, when given, keeps the answers of tests that read only through a link for the rest of a
+// scan over an unchanged graph; a single evaluation passes none.
 class PredicateNode {
 public:
     explicit PredicateNode(int cost)
@@ -20,7 +24,9 @@ public:
     {
     }
     virtual ~PredicateNode() = default;
-    virtual bool evaluate(const ManagedObject &object) const = 0;
+    virtual bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const = 0;
+    // Adds the keys that evaluating reads on the tested object itself (the first key of each path).
+    virtual void addKeysRead(std::vector<std::string_view> &keys) const = 0;
     int cost() const { return cost_; }
 
 private:
@@ -41,7 +47,11 @@ public:
         , operand_(std::move(operand))
     {
     }
-    bool evaluate(const ManagedObject &object) const override { return !operand_->evaluate(object); }
+    bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const override
+    {
+        return !operand_->evaluate(object, answers);
+    }
+    void addKeysRead(std::vector<std::string_view> &keys) const override { operand_->addKeysRead(keys); }
 
 private:
     PredicateNodePointer operand_;
@@ -54,7 +64,10 @@ enum class ComparisonOperator { Equal, NotEqual, Less, LessOrEqual, Greater, Gre
 class ComparisonNode final : public PredicateNode {
 public:
     ComparisonNode(Operand left, ComparisonOperator op, Operand right);
-    bool evaluate(const ManagedObject &object) const override;
+    bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const override;
+    void addKeysRead(std::vector<std::string_view> &keys) const override;
+    // The answer for the left side's value, the right side being a constant.
+    bool holdsFor(const Value &left) const;
 
 private:
     Operand left_;
@@ -68,7 +81,10 @@ private:
 class ContainsNode final : public PredicateNode {
 public:
     ContainsNode(Operand haystack, Operand needle, FoldOptions options);
-    bool evaluate(const ManagedObject &object) const override;
+    bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const override;
+    void addKeysRead(std::vector<std::string_view> &keys) const override;
+    // The answer for the haystack's value, the needle being a constant.
+    bool holdsFor(const Value &haystack) const;
 
 private:
     Operand haystack_;
