@@ -68,6 +68,68 @@ struct ObjectContext::State {
             || (!discarded.empty() && discarded.contains(object));
     }
 
+    // Every live object that matches, in the context's order: found through a link when a link test
+    // narrows the search (the records of the jobs whose client has that name), else by a scan.
+    template <typename Visit>
+    void forEachMatch(const EntityObjects &entity, const Predicate *predicate, Visit visit) const
+    {
+        if (predicate) {
+            if (std::optional<std::vector<ManagedObject *>> candidates
+                = linkedCandidates(entity, *predicate)) {
+                PredicateScan scan(*predicate);
+                for (ManagedObject *object : *candidates)
+                    if (!isGone(object) && scan.matches(*object))
+                        visit(object);
+                return;
+            }
+        }
+        forEachLive(entity, predicate, visit);
+    }
+
+    // The objects that a link test of the predicate leaves: those linked to an object it accepts,
+    // read from the inverse lists of those objects and put in the context's order (ids grow with
+    // it). Nothing when no test leaves few enough for the detour to beat a scan of them all.
+    std::optional<std::vector<ManagedObject *>> linkedCandidates(
+        const EntityObjects &entity, const Predicate &predicate) const
+    {
+        // The objects one test accepts, and how many objects link to them.
+        struct Start {
+            std::vector<ManagedObject *> accepted;
+            int inverse;
+            std::size_t linkedCount;
+        };
+        const EntityDescription &description = *entity.entityClass.description;
+        std::optional<Start> best;
+        for (const Predicate::LinkTest &test : predicate.linkTests()) {
+            const int link = description.relationshipIndex(test.key());
+            if (link < 0 || description.relationships[std::size_t(link)].toMany)
+                continue;
+            const RelationshipEnd &end = entity.ends[std::size_t(link)];
+            if (end.inverse < 0 || !end.inverseToMany || end.destination >= entities.size())
+                continue;
+            Start start{{}, end.inverse, 0};
+            forEachLive(entities[end.destination], nullptr, [&](ManagedObject *target) {
+                if (test.accepts(*target)) {
+                    start.accepted.push_back(target);
+                    start.linkedCount += target->toMany(end.inverse).size();
+                }
+            });
+            if (start.linkedCount < (best ? best->linkedCount : entity.objects.size() / 4))
+                best = std::move(start);
+        }
+        if (!best)
+            return std::nullopt;
+        std::vector<ManagedObject *> candidates;
+        candidates.reserve(best->linkedCount);
+        for (const ManagedObject *target : best->accepted) {
+            const std::vector<ManagedObject *> &linked = target->toMany(best->inverse);
+            candidates.insert(candidates.end(), linked.begin(), linked.end());
+        }
+        std::sort(candidates.begin(), candidates.end(),
+            [](const ManagedObject *a, const ManagedObject *b) { return a->storeId_ < b->storeId_; });
+        return candidates;
+    }
+
     template <typename Visit>
     void forEachLive(const EntityObjects &entity, const Predicate *predicate, Visit visit) const
     {
@@ -384,7 +446,7 @@ std::vector<ManagedObject *> ObjectContext::fetch(
     const EntityObjects *entity = state_->entity(entityName);
     if (!entity)
         return result;
-    state_->forEachLive(*entity, predicate, [&](ManagedObject *object) { result.push_back(object); });
+    state_->forEachMatch(*entity, predicate, [&](ManagedObject *object) { result.push_back(object); });
     if (sortKeys.empty() || result.size() < 2)
         return result;
 
@@ -422,7 +484,7 @@ std::size_t ObjectContext::count(std::string_view entityName, const Predicate *p
 {
     std::size_t n = 0;
     if (const EntityObjects *entity = state_->entity(entityName))
-        state_->forEachLive(*entity, predicate, [&n](ManagedObject *) { ++n; });
+        state_->forEachMatch(*entity, predicate, [&n](ManagedObject *) { ++n; });
     return n;
 }
 

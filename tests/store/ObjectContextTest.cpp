@@ -109,6 +109,55 @@ TEST_P(ObjectContextTest, APredicateSelectsWhatFetchReturnsAndCountCounts)
     EXPECT_EQ(context->count("Child", &annish.value()), 2u);
 }
 
+// A fetch may start from the parents that a test of the parent accepts and follow their children
+// back. It must find exactly what testing every child finds, in the context's order.
+TEST_P(ObjectContextTest, FetchesThroughALinkFindWhatTestingEveryObjectFinds)
+{
+    std::vector<ManagedObject *> parents;
+    for (const char *name : {"Anna", "Ben", "Carl", "Dora", "anne", "Emil", "Fritz", "Gus"})
+        parents.push_back(insert("Parent", name));
+    // Children of every parent interleaved, some without one; three start times, so sorts tie.
+    for (int i = 0; i < 96; ++i) {
+        ManagedObject *child = insert("Child", QString("child %1").arg(i));
+        if (i % 12 != 11)
+            child->setToOne(rel(*child, "parent"), parents[std::size_t(i) % parents.size()]);
+        child->setValue("when", Timestamp::fromSecondsSinceEpoch(1000 + i % 3));
+    }
+    ASSERT_TRUE(context->save().ok());
+    const std::vector<ManagedObject *> children = context->fetch("Child");
+    children[1]->setToOne(rel(*children[1], "parent"), parents[0]); // moved from Ben to Anna
+    context->deleteObject(children[8]); // one of Anna's
+    children[2]->setToOne(rel(*children[2], "bookmark"), parents[0]);
+    ManagedObject *late = insert("Child", "late"); // inserted after the others, not saved
+    late->setToOne(rel(*late, "parent"), parents[0]);
+    late->setValue("when", Timestamp::fromSecondsSinceEpoch(1000));
+
+    const char *formats[] = {
+        "parent.name == 'Anna'",
+        "parent.name contains[cd] 'ANN' AND name != 'child 16'",
+        "parent.name contains 'x'",
+        "parent.name != 'Ben'",
+        "parent.name == 'Anna' OR parent == nil",
+        "bookmark.name == 'Anna'",
+    };
+    const SortDescriptor byWhen[] = {{"when", true}};
+    for (const char *format : formats) {
+        SCOPED_TRACE(format);
+        Result<Predicate> predicate = Predicate::parse(format);
+        ASSERT_TRUE(predicate.ok());
+        std::vector<ManagedObject *> expected;
+        for (ManagedObject *object : context->fetch("Child"))
+            if (predicate->evaluate(*object))
+                expected.push_back(object);
+        EXPECT_EQ(context->fetch("Child", &predicate.value()), expected);
+        EXPECT_EQ(context->count("Child", &predicate.value()), expected.size());
+        std::stable_sort(expected.begin(), expected.end(), [](ManagedObject *a, ManagedObject *b) {
+            return std::get<Timestamp>(a->value("when")) < std::get<Timestamp>(b->value("when"));
+        });
+        EXPECT_EQ(context->fetch("Child", &predicate.value(), byWhen), expected);
+    }
+}
+
 TEST_P(ObjectContextTest, SortKeysOrderEveryKindOfValue)
 {
     struct Row {

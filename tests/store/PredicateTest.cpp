@@ -394,6 +394,19 @@ TEST(PredicateKeys, AreTheFirstKeyOfEveryPathEachOnce)
     EXPECT_EQ(predicate.keysRead(), (std::vector<std::string_view>{"auftrag", "notiz", "startZeit"}));
 }
 
+// Only a test that every match must pass, and that fails without the link, may start a search.
+TEST_F(PredicateSemantics, LinkTestsAreTheConjunctsThatNeedTheLink)
+{
+    const Predicate predicate
+        = parsed("auftrag.auftraggeber.name contains[cd] 'ACME' AND (aufgabe.name == 'Design' "
+                 "OR markiert == YES) AND aufgabe.name != 'x' AND NOT (auftrag.name == 'y')");
+    const std::vector<Predicate::LinkTest> tests = predicate.linkTests();
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(tests[0].key(), "auftrag");
+    EXPECT_TRUE(tests[0].accepts(website));
+    EXPECT_FALSE(tests[0].accepts(graph.job(text("Website"))));
+}
+
 // Names as the user types them: nothing in an argument is read as part of the predicate.
 TEST(PredicateArguments, AreValuesNeverText)
 {

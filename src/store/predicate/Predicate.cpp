@@ -45,6 +45,31 @@ std::vector<std::string_view> Predicate::keysRead() const
     return keys;
 }
 
+Predicate::LinkTest::LinkTest(const PredicateNode &node)
+    : node_(&node)
+{
+}
+
+std::string_view Predicate::LinkTest::key() const
+{
+    return node_->linkKey();
+}
+
+bool Predicate::LinkTest::accepts(const ManagedObject &linked) const
+{
+    return node_->holdsForLinked(linked);
+}
+
+std::vector<Predicate::LinkTest> Predicate::linkTests() const
+{
+    std::vector<const PredicateNode *> nodes;
+    root_->addLinkTests(nodes);
+    std::vector<LinkTest> tests;
+    for (const PredicateNode *node : nodes)
+        tests.emplace_back(*node);
+    return tests;
+}
+
 bool PredicateScan::matches(const ManagedObject &object)
 {
     return root_->evaluate(object, &answers_);

@@ -33,6 +33,22 @@ public:
     // each once; valid while the predicate lives.
     std::vector<std::string_view> keysRead() const;
 
+    // A test that every match passes through a link: the match's `key` links to an object that the
+    // test accepts ("auftrag.auftraggeber.name contains[cd] %@" accepts the jobs of such a client).
+    // Valid while the predicate lives.
+    class LinkTest {
+    public:
+        explicit LinkTest(const PredicateNode &node);
+        std::string_view key() const;
+        bool accepts(const ManagedObject &linked) const;
+
+    private:
+        const PredicateNode *node_;
+    };
+    // The link tests of the predicate as a whole and of its conjunctions: a search may start from
+    // the objects a test accepts and follow their links back.
+    std::vector<LinkTest> linkTests() const;
+
     const QString &predicateFormat() const { return format_; }
     const std::vector<Value> &arguments() const { return arguments_; }
 

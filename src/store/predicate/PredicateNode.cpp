@@ -29,6 +29,14 @@ public:
             operand->addKeysRead(keys);
     }
 
+    void addLinkTests(std::vector<const PredicateNode *> &tests) const override
+    {
+        // A test that every match of a conjunction needs is one that each of its matches needs.
+        if (isConjunction)
+            for (const PredicateNodePointer &operand : operands_)
+                operand->addLinkTests(tests);
+    }
+
     const std::vector<PredicateNodePointer> &operands() const { return operands_; }
 
 private:
@@ -126,53 +134,79 @@ bool holds(ComparisonOperator op, const Value &left, const Value &right)
     return satisfies(op, predicateValueOrder(left, right));
 }
 
-void addKeysOf(std::vector<std::string_view> &keys, const Operand &one, const Operand &other)
+// A constant written on the left goes to the right, the operator turned around.
+ComparisonNode::Sides constantOnTheRight(Operand left, ComparisonOperator op, Operand right)
 {
-    for (const Operand *operand : {&one, &other})
-        if (std::optional<std::string_view> key = operand->firstKey())
-            keys.push_back(*key);
-}
-
-// The answer of a test whose other side is constant, for `object`: read once per linked object when
-// the tested key path starts with a link and a scan keeps the answers.
-template <typename Test>
-bool answerFor(const Test &test, const Operand &tested, const ManagedObject &object, LinkedAnswers *answers)
-{
-    if (!answers || !tested.startsWithLink())
-        return test.holdsFor(tested.valueFor(object));
-    const ManagedObject *linked = tested.linkedObject(object);
-    if (!linked)
-        return test.holdsFor(std::monostate{});
-    if (std::optional<bool> known = answers->find(&test, linked))
-        return *known;
-    const bool answer = test.holdsFor(tested.valueFromLinked(*linked));
-    answers->remember(&test, linked, answer);
-    return answer;
+    if (left.isConstant() && !right.isConstant())
+        return {std::move(right), turnedAround(op), std::move(left)};
+    return {std::move(left), op, std::move(right)};
 }
 
 } // namespace
 
-ComparisonNode::ComparisonNode(Operand left, ComparisonOperator op, Operand right)
-    : PredicateNode(left.cost() + right.cost() + (isEquality(op) ? equalityCost : 0))
-    , left_(std::move(left))
-    , right_(std::move(right))
-    , operator_(op)
+OperandTestNode::OperandTestNode(int cost, Operand &&tested, Operand &&other)
+    : PredicateNode(cost)
+    , tested_(std::move(tested))
+    , other_(std::move(other))
 {
-    if (left_.isConstant() && !right_.isConstant()) {
-        std::swap(left_, right_);
-        operator_ = turnedAround(operator_);
-    }
-    if (right_.isConstant()) {
-        if (const Timestamp *time = std::get_if<Timestamp>(&right_.constantValue()))
-            constantTimestamp_ = *time;
-    }
 }
 
-bool ComparisonNode::evaluate(const ManagedObject &object, LinkedAnswers *answers) const
+bool OperandTestNode::evaluate(const ManagedObject &object, LinkedAnswers *answers) const
 {
-    if (right_.isConstant())
-        return answerFor(*this, left_, object, answers);
-    return holds(operator_, left_.valueFor(object), right_.valueFor(object));
+    if (!other_.isConstant())
+        return holdsForBoth(tested_.valueFor(object), other_.valueFor(object));
+    // Read once per linked object when the tested key path starts with a link and a scan keeps the
+    // answers.
+    if (!answers || !tested_.startsWithLink())
+        return holdsFor(tested_.valueFor(object));
+    const ManagedObject *linked = tested_.linkedObject(object);
+    if (!linked)
+        return holdsFor(std::monostate{});
+    if (std::optional<bool> known = answers->find(this, linked))
+        return *known;
+    const bool answer = holdsForLinked(*linked);
+    answers->remember(this, linked, answer);
+    return answer;
+}
+
+void OperandTestNode::addKeysRead(std::vector<std::string_view> &keys) const
+{
+    for (const Operand *operand : {&tested_, &other_})
+        if (std::optional<std::string_view> key = operand->firstKey())
+            keys.push_back(*key);
+}
+
+void OperandTestNode::addLinkTests(std::vector<const PredicateNode *> &tests) const
+{
+    // Every object this test holds for is linked to an object that holdsForLinked() accepts.
+    if (other_.isConstant() && tested_.startsWithLink() && !holdsFor(std::monostate{}))
+        tests.push_back(this);
+}
+
+std::string_view OperandTestNode::linkKey() const
+{
+    return tested_.firstKey().value_or(std::string_view());
+}
+
+bool OperandTestNode::holdsForLinked(const ManagedObject &linked) const
+{
+    return holdsFor(tested_.valueFromLinked(linked));
+}
+
+ComparisonNode::ComparisonNode(Operand left, ComparisonOperator op, Operand right)
+    : ComparisonNode(constantOnTheRight(std::move(left), op, std::move(right)))
+{
+}
+
+ComparisonNode::ComparisonNode(Sides sides)
+    : OperandTestNode(sides.left.cost() + sides.right.cost() + (isEquality(sides.op) ? equalityCost : 0),
+        std::move(sides.left), std::move(sides.right))
+    , operator_(sides.op)
+{
+    if (other().isConstant()) {
+        if (const Timestamp *time = std::get_if<Timestamp>(&other().constantValue()))
+            constantTimestamp_ = *time;
+    }
 }
 
 bool ComparisonNode::holdsFor(const Value &left) const
@@ -185,46 +219,33 @@ bool ComparisonNode::holdsFor(const Value &left) const
             return operator_ == ComparisonOperator::NotEqual;
         return satisfies(operator_, *time <=> *constantTimestamp_);
     }
-    return holds(operator_, left, right_.constantValue());
+    return holds(operator_, left, other().constantValue());
 }
 
-void ComparisonNode::addKeysRead(std::vector<std::string_view> &keys) const
+bool ComparisonNode::holdsForBoth(const Value &left, const Value &right) const
 {
-    addKeysOf(keys, left_, right_);
+    return holds(operator_, left, right);
 }
 
 ContainsNode::ContainsNode(Operand haystack, Operand needle, FoldOptions options)
-    : PredicateNode(haystack.cost() + needle.cost() + foldingCost)
-    , haystack_(std::move(haystack))
-    , needle_(std::move(needle))
+    : OperandTestNode(haystack.cost() + needle.cost() + foldingCost, std::move(haystack), std::move(needle))
     , options_(options)
 {
-    if (needle_.isConstant()) {
-        if (const QString *text = std::get_if<QString>(&needle_.constantValue()))
+    if (other().isConstant()) {
+        if (const QString *text = std::get_if<QString>(&other().constantValue()))
             constantNeedle_.emplace(*text, options_);
     }
-}
-
-bool ContainsNode::evaluate(const ManagedObject &object, LinkedAnswers *answers) const
-{
-    if (needle_.isConstant())
-        return answerFor(*this, haystack_, object, answers);
-    const Value haystack = haystack_.valueFor(object);
-    const QString *haystackText = std::get_if<QString>(&haystack);
-    if (!haystackText)
-        return false;
-    const Value needle = needle_.valueFor(object);
-    const QString *needleText = std::get_if<QString>(&needle);
-    return needleText && FoldedSubstring(*needleText, options_).isFoundIn(*haystackText);
-}
-
-void ContainsNode::addKeysRead(std::vector<std::string_view> &keys) const
-{
-    addKeysOf(keys, haystack_, needle_);
 }
 
 bool ContainsNode::holdsFor(const Value &haystack) const
 {
     const QString *haystackText = std::get_if<QString>(&haystack);
     return haystackText && constantNeedle_ && constantNeedle_->isFoundIn(*haystackText);
+}
+
+bool ContainsNode::holdsForBoth(const Value &haystack, const Value &needle) const
+{
+    const QString *haystackText = std::get_if<QString>(&haystack);
+    const QString *needleText = std::get_if<QString>(&needle);
+    return haystackText && needleText && FoldedSubstring(*needleText, options_).isFoundIn(*haystackText);
 }

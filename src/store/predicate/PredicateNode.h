@@ -27,6 +27,16 @@ public:
     virtual bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const = 0;
     // Adds the keys that evaluating reads on the tested object itself (the first key of each path).
     virtual void addKeysRead(std::vector<std::string_view> &keys) const = 0;
+    // Adds the tests that hold only for objects linked somewhere through their first key: the leaf
+    // tests through a link that an absent link fails, and those of conjunctions.
+    virtual void addLinkTests(std::vector<const PredicateNode *> &tests) const { (void)tests; }
+    // For a link test: its first key, and whether it holds for objects linked to `linked`.
+    virtual std::string_view linkKey() const { return {}; }
+    virtual bool holdsForLinked(const ManagedObject &linked) const
+    {
+        (void)linked;
+        return false;
+    }
     int cost() const { return cost_; }
 
 private:
@@ -57,38 +67,66 @@ private:
     PredicateNodePointer operand_;
 };
 
+// A test of one value of the object (`tested`) against another (`other`: usually a constant). With a
+// constant other side the answer follows from the tested value alone, which lets a scan answer a
+// test through a link once per linked object, and a search start from the linked objects.
+class OperandTestNode : public PredicateNode {
+public:
+    bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const override;
+    void addKeysRead(std::vector<std::string_view> &keys) const override;
+    void addLinkTests(std::vector<const PredicateNode *> &tests) const override;
+    std::string_view linkKey() const override;
+    bool holdsForLinked(const ManagedObject &linked) const override;
+
+protected:
+    OperandTestNode(int cost, Operand &&tested, Operand &&other);
+
+    // The answer for the tested value, the other side being a constant.
+    virtual bool holdsFor(const Value &tested) const = 0;
+    // The answer for two values read from the object.
+    virtual bool holdsForBoth(const Value &tested, const Value &other) const = 0;
+
+    const Operand &other() const { return other_; }
+
+private:
+    Operand tested_;
+    Operand other_;
+};
+
 enum class ComparisonOperator { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
 // A constant side is kept on the right (the operator turned around when it was written on the left),
 // so that the common "key op value" reads one key and compares with the value in place.
-class ComparisonNode final : public PredicateNode {
+class ComparisonNode final : public OperandTestNode {
 public:
     ComparisonNode(Operand left, ComparisonOperator op, Operand right);
-    bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const override;
-    void addKeysRead(std::vector<std::string_view> &keys) const override;
-    // The answer for the left side's value, the right side being a constant.
-    bool holdsFor(const Value &left) const;
+
+    struct Sides {
+        Operand left;
+        ComparisonOperator op;
+        Operand right;
+    };
 
 private:
-    Operand left_;
-    Operand right_;
+    explicit ComparisonNode(Sides sides);
+
+    bool holdsFor(const Value &left) const override;
+    bool holdsForBoth(const Value &left, const Value &right) const override;
+
     ComparisonOperator operator_;
     std::optional<Timestamp> constantTimestamp_;
 };
 
 // "text contains needle", optionally insensitive to case and diacritics. A needle fixed at parsing is
 // folded once there; anything that is not a text on either side contains nothing.
-class ContainsNode final : public PredicateNode {
+class ContainsNode final : public OperandTestNode {
 public:
     ContainsNode(Operand haystack, Operand needle, FoldOptions options);
-    bool evaluate(const ManagedObject &object, LinkedAnswers *answers) const override;
-    void addKeysRead(std::vector<std::string_view> &keys) const override;
-    // The answer for the haystack's value, the needle being a constant.
-    bool holdsFor(const Value &haystack) const;
 
 private:
-    Operand haystack_;
-    Operand needle_;
+    bool holdsFor(const Value &haystack) const override;
+    bool holdsForBoth(const Value &haystack, const Value &needle) const override;
+
     FoldOptions options_;
     std::optional<FoldedSubstring> constantNeedle_;
 };
