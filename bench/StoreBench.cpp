@@ -135,6 +135,40 @@ void BM_FetchMonth(benchmark::State &state)
     state.counters["found"] = double(found);
 }
 
+// The first fetch of a period after opening reads every record once to build the index of start
+// times; later fetches read only the records of the period.
+void BM_FirstFetchMonth(benchmark::State &state)
+{
+    const QString path = store(int(state.range(0))).openedByBenchmark;
+    const Predicate month = middleMonth(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<ObjectContext> context = open(path);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(context->fetch(OLEintrag::entityName, &month, byStart).data());
+        state.PauseTiming();
+        context.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Moving a record's start keeps the index of start times in step (the save is not timed).
+void BM_MoveOneStart(benchmark::State &state)
+{
+    ObjectContext &context = openedContext(int(state.range(0)));
+    const Predicate month = middleMonth(int(state.range(0)));
+    context.fetch(OLEintrag::entityName, &month);
+    const std::vector<ManagedObject *> records = context.fetch(OLEintrag::entityName);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto *record = static_cast<OLEintrag *>(records[next++ % records.size()]);
+        record->setStartZeit(record->startZeit()->addingSeconds(60));
+    }
+    // Outside the timed loop.
+    if (Status saved = context.save(); !saved)
+        state.SkipWithError(qPrintable(saved.error().message));
+}
+
 void BM_FetchClient(benchmark::State &state)
 {
     ObjectContext &context = openedContext(int(state.range(0)));
@@ -167,6 +201,8 @@ void BM_SaveOneChange(benchmark::State &state)
 
 BENCHMARK(BM_OpenStore)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchMonth)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFetchMonth)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOneStart)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FetchClient)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -101,28 +101,13 @@ Predicate setFilterPredicatesCalendarDots(Timestamp marksFromDate, Timestamp toD
 std::optional<std::vector<OLEintrag *>> eintraegeVonDatum(
     Timestamp vonDatum, Timestamp bisDatum, bool ascending, ObjectContext &context)
 {
-    // The records of setFilterPredicatesCalendarDots, in two steps: the range on the stored start
-    // time of every record, then the filter's clauses on the few records in range. A key that the
-    // predicate engine reads passes the entity's derived keys first, which makes testing the start of
-    // every record through it several times dearer, and the widget data ask for a range at every
-    // publication.
-    const std::optional<Predicate> filter = OLCoreDataPredicates::predicateFuerEintraegeMitFilter(
-        OLFilterUtil::sharedInstance().filter(), false);
-    std::optional<PredicateScan> scan;
-    if (filter)
-        scan.emplace(*filter);
+    // The context finds the records of the range in its index of start times, without reading the
+    // other records; the widget data ask for a range at every publication.
+    const Predicate range = setFilterPredicatesCalendarDots(vonDatum, bisDatum);
+    const SortDescriptor byStart[] = {{QStringLiteral("startZeit"), ascending}};
     std::vector<OLEintrag *> records;
-    // Every record of the store passes here, so they are not copied into a typed list first.
-    for (ManagedObject *object : context.fetch(OLEintrag::entityName)) {
-        auto *record = static_cast<OLEintrag *>(object);
-        const std::optional<Timestamp> start = record->startZeit();
-        if (start && *start >= vonDatum && *start <= bisDatum && (!scan || scan->matches(*record)))
-            records.push_back(record);
-    }
-    // Stable, as the context sorts: records that start together keep the context's order.
-    std::stable_sort(records.begin(), records.end(), [ascending](const OLEintrag *a, const OLEintrag *b) {
-        return ascending ? startOf(a) < startOf(b) : startOf(b) < startOf(a);
-    });
+    for (ManagedObject *object : context.fetch(OLEintrag::entityName, &range, byStart))
+        records.push_back(static_cast<OLEintrag *>(object));
     return records;
 }
 

@@ -23,16 +23,18 @@ ManagedObject::~ManagedObject() = default;
 
 void ManagedObject::setPrimitiveValue(int attributeIndex, Value value)
 {
-    Value &slot = attributes_[std::size_t(attributeIndex)];
-    if (slot == value)
+    if (attributes_[std::size_t(attributeIndex)] == value)
         return;
-    slot = std::move(value);
+    setPrimitiveValueQuietly(attributeIndex, std::move(value));
     didChange(entity_->attributes[std::size_t(attributeIndex)].name);
 }
 
 void ManagedObject::setPrimitiveValueQuietly(int attributeIndex, Value value)
 {
-    attributes_[std::size_t(attributeIndex)] = std::move(value);
+    Value &slot = attributes_[std::size_t(attributeIndex)];
+    if (context_)
+        context_->valueWillChange(this, attributeIndex, slot, value);
+    slot = std::move(value);
 }
 
 ManagedObject *ManagedObject::toOne(int relationshipIndex) const
@@ -139,7 +141,8 @@ std::optional<Value> ManagedObject::storedValue(std::string_view key) const
 {
     if (int index = entity_->attributeIndex(key); index >= 0)
         return attributes_[std::size_t(index)];
-    if (int index = entity_->relationshipIndex(key); index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
+    if (int index = entity_->relationshipIndex(key);
+        index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
         if (ManagedObject *target = links_[std::size_t(index)].one)
             return Value(target);
         return Value(std::monostate{});
@@ -176,7 +179,8 @@ bool ManagedObject::setValue(std::string_view key, Value value)
         setPrimitiveValue(index, std::move(value));
         return true;
     }
-    if (int index = entity_->relationshipIndex(key); index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
+    if (int index = entity_->relationshipIndex(key);
+        index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
         ManagedObject *const *target = std::get_if<ManagedObject *>(&value);
         setToOne(index, target ? *target : nullptr);
         return true;

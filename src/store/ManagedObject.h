@@ -64,7 +64,8 @@ public:
     std::int64_t storeId() const { return storeId_; }
 
 protected:
-    // Writes a stored attribute without marking the object changed or announcing anything.
+    // Writes a stored attribute without marking the object changed or announcing anything (the
+    // context still keeps its indexes in step).
     void setPrimitiveValueQuietly(int attributeIndex, Value value);
 
 private:

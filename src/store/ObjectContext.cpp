@@ -2,12 +2,14 @@
 
 #include "store/PendingSet.h"
 #include "store/PersistentStore.h"
+#include "store/TimestampIndex.h"
 #include "store/ValueOrdering.h"
 #include "store/predicate/Predicate.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <unordered_set>
@@ -53,6 +55,9 @@ struct ObjectContext::State {
     // Inserted and deleted again before any save: never written, freed at the next save.
     PendingSet discarded;
 
+    // Built when a fetch first asks for one: (entity, attribute) to the index of that attribute.
+    mutable std::map<std::pair<std::size_t, int>, TimestampIndex> timestampIndexes;
+
     std::vector<std::pair<Token, SaveObserver>> observers;
     Token nextToken = 1;
     bool savesDeferred = false;
@@ -75,7 +80,7 @@ struct ObjectContext::State {
     {
         if (predicate) {
             if (std::optional<std::vector<ManagedObject *>> candidates
-                = linkedCandidates(entity, *predicate)) {
+                = narrowedCandidates(entity, *predicate)) {
                 PredicateScan scan(*predicate);
                 for (ManagedObject *object : *candidates)
                     if (!isGone(object) && scan.matches(*object))
@@ -86,20 +91,52 @@ struct ObjectContext::State {
         forEachLive(entity, predicate, visit);
     }
 
-    // The objects that a link test of the predicate leaves: those linked to an object it accepts,
-    // read from the inverse lists of those objects and put in the context's order (ids grow with
-    // it). Nothing when no test leaves few enough for the detour to beat a scan of them all.
-    std::optional<std::vector<ManagedObject *>> linkedCandidates(
+    // The objects left by a test that every match needs, in the context's order (ids grow with it):
+    // those linked to an object that a link test accepts, read from the inverse lists of those
+    // objects, or those whose timestamp keeps the time bounds, read from the attribute's index.
+    // Nothing when no test leaves few enough for the detour to beat a scan of them all.
+    std::optional<std::vector<ManagedObject *>> narrowedCandidates(
         const EntityObjects &entity, const Predicate &predicate) const
     {
-        // The objects one test accepts, and how many objects link to them.
-        struct Start {
-            std::vector<ManagedObject *> accepted;
-            int inverse;
-            std::size_t linkedCount;
-        };
+        std::size_t fewest = entity.objects.size() / 4;
+        const std::optional<LinkStart> linked = bestLinkStart(entity, predicate, fewest);
+        if (linked)
+            fewest = linked->linkedCount;
+        std::vector<ManagedObject *> candidates;
+        if (std::optional<std::span<const TimestampIndex::Entry>> within
+            = bestTimeRange(entity, predicate, fewest)) {
+            std::vector<TimestampIndex::Entry> byId(within->begin(), within->end());
+            std::sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+            candidates.reserve(byId.size());
+            for (const TimestampIndex::Entry &entry : byId)
+                candidates.push_back(entry.object);
+            return candidates;
+        }
+        if (!linked)
+            return std::nullopt;
+        candidates.reserve(linked->linkedCount);
+        for (const ManagedObject *target : linked->accepted) {
+            const std::vector<ManagedObject *> &objects = target->toMany(linked->inverse);
+            candidates.insert(candidates.end(), objects.begin(), objects.end());
+        }
+        std::sort(candidates.begin(), candidates.end(),
+            [](const ManagedObject *a, const ManagedObject *b) { return a->storeId_ < b->storeId_; });
+        return candidates;
+    }
+
+    // The objects one link test accepts, and how many objects link to them.
+    struct LinkStart {
+        std::vector<ManagedObject *> accepted;
+        int inverse;
+        std::size_t linkedCount;
+    };
+
+    // The link test that leaves the fewest objects, if fewer than `fewerThan`.
+    std::optional<LinkStart> bestLinkStart(
+        const EntityObjects &entity, const Predicate &predicate, std::size_t fewerThan) const
+    {
         const EntityDescription &description = *entity.entityClass.description;
-        std::optional<Start> best;
+        std::optional<LinkStart> best;
         for (const Predicate::LinkTest &test : predicate.linkTests()) {
             const int link = description.relationshipIndex(test.key());
             if (link < 0 || description.relationships[std::size_t(link)].toMany)
@@ -107,27 +144,72 @@ struct ObjectContext::State {
             const RelationshipEnd &end = entity.ends[std::size_t(link)];
             if (end.inverse < 0 || !end.inverseToMany || end.destination >= entities.size())
                 continue;
-            Start start{{}, end.inverse, 0};
+            LinkStart start{{}, end.inverse, 0};
             forEachLive(entities[end.destination], nullptr, [&](ManagedObject *target) {
                 if (test.accepts(*target)) {
                     start.accepted.push_back(target);
                     start.linkedCount += target->toMany(end.inverse).size();
                 }
             });
-            if (start.linkedCount < (best ? best->linkedCount : entity.objects.size() / 4))
+            if (start.linkedCount < (best ? best->linkedCount : fewerThan))
                 best = std::move(start);
         }
-        if (!best)
-            return std::nullopt;
-        std::vector<ManagedObject *> candidates;
-        candidates.reserve(best->linkedCount);
-        for (const ManagedObject *target : best->accepted) {
-            const std::vector<ManagedObject *> &linked = target->toMany(best->inverse);
-            candidates.insert(candidates.end(), linked.begin(), linked.end());
+        return best;
+    }
+
+    // The entries of a timestamp attribute's index within the predicate's bounds on it, for the
+    // attribute that leaves the fewest, if fewer than `fewerThan`.
+    std::optional<std::span<const TimestampIndex::Entry>> bestTimeRange(
+        const EntityObjects &entity, const Predicate &predicate, std::size_t fewerThan) const
+    {
+        const EntityDescription &description = *entity.entityClass.description;
+        const std::vector<Predicate::TimeBound> bounds = predicate.timeBounds();
+        std::optional<std::span<const TimestampIndex::Entry>> best;
+        for (auto bound = bounds.begin(); bound != bounds.end(); ++bound) {
+            const auto sameKey = [&](const Predicate::TimeBound &other) { return other.key == bound->key; };
+            if (std::any_of(bounds.begin(), bound, sameKey))
+                continue;
+            const int attribute = description.attributeIndex(bound->key);
+            if (attribute < 0
+                || description.attributes[std::size_t(attribute)].type != AttributeType::Timestamp)
+                continue;
+            std::span<const TimestampIndex::Entry> within = timestampIndex(entity, attribute).entries();
+            for (const Predicate::TimeBound &each : bounds)
+                if (sameKey(each))
+                    within = each.lower ? TimestampIndex::from(within, each.time, each.inclusive)
+                                        : TimestampIndex::until(within, each.time, each.inclusive);
+            if (within.size() < (best ? best->size() : fewerThan))
+                best = within;
         }
-        std::sort(candidates.begin(), candidates.end(),
-            [](const ManagedObject *a, const ManagedObject *b) { return a->storeId_ < b->storeId_; });
-        return candidates;
+        return best;
+    }
+
+    // The index of a timestamp attribute, built from the live objects the first time it is asked for.
+    const TimestampIndex &timestampIndex(const EntityObjects &entity, int attribute) const
+    {
+        const std::pair<std::size_t, int> key{std::size_t(&entity - entities.data()), attribute};
+        auto it = timestampIndexes.find(key);
+        if (it == timestampIndexes.end()) {
+            std::vector<TimestampIndex::Entry> entries;
+            forEachLive(entity, nullptr, [&](ManagedObject *object) {
+                if (const Timestamp *time
+                    = std::get_if<Timestamp>(&object->attributes_[std::size_t(attribute)]))
+                    entries.push_back({*time, object->storeId_, object});
+            });
+            it = timestampIndexes.emplace(key, TimestampIndex(std::move(entries))).first;
+        }
+        return it->second;
+    }
+
+    // Takes a deleted object out of every index of its entity.
+    void removeFromIndexes(const ManagedObject &object)
+    {
+        const std::size_t entityIndex = indexOf(object.entity());
+        for (auto &[key, index] : timestampIndexes)
+            if (key.first == entityIndex)
+                if (const Timestamp *time
+                    = std::get_if<Timestamp>(&object.attributes_[std::size_t(key.second)]))
+                    index.remove(*time, object.storeId_);
     }
 
     template <typename Visit>
@@ -492,6 +574,7 @@ void ObjectContext::deleteObject(ManagedObject *object)
 {
     if (!object || object->context_ != this || state_->isGone(object))
         return;
+    state_->removeFromIndexes(*object);
     if (state_->inserted.contains(object)) {
         state_->inserted.remove(object);
         state_->discarded.add(object);
@@ -549,6 +632,21 @@ ObjectContext::Token ObjectContext::addDidSaveObserver(SaveObserver observer)
 void ObjectContext::removeDidSaveObserver(Token token)
 {
     std::erase_if(state_->observers, [token](const auto &entry) { return entry.first == token; });
+}
+
+void ObjectContext::valueWillChange(
+    ManagedObject *object, int attributeIndex, const Value &from, const Value &to)
+{
+    State &s = *state_;
+    if (s.timestampIndexes.empty() || object->context_ != this || s.isGone(object))
+        return;
+    auto it = s.timestampIndexes.find({s.indexOf(object->entity()), attributeIndex});
+    if (it == s.timestampIndexes.end())
+        return;
+    if (const Timestamp *time = std::get_if<Timestamp>(&from))
+        it->second.remove(*time, object->storeId_);
+    if (const Timestamp *time = std::get_if<Timestamp>(&to))
+        it->second.add({*time, object->storeId_, object});
 }
 
 void ObjectContext::objectDidChange(ManagedObject *object)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ManagedObject.h"
+#include "store/Value.h"
 #include "util/Result.h"
 
 #include <QString>
@@ -43,8 +44,8 @@ public:
     using Token = std::uint64_t;
 
     // Loads every object of the store. `entities` lists every entity the store may hold.
-    static Result<std::unique_ptr<ObjectContext>> open(std::span<const EntityClass> entities,
-                                                       std::unique_ptr<PersistentStore> store);
+    static Result<std::unique_ptr<ObjectContext>> open(
+        std::span<const EntityClass> entities, std::unique_ptr<PersistentStore> store);
     static std::unique_ptr<ObjectContext> inMemory(std::span<const EntityClass> entities);
     ~ObjectContext();
 
@@ -54,7 +55,7 @@ public:
     // Objects of the entity (pending deletions excluded) for which the predicate holds (all when
     // null), in the order of the sort keys (the first key decides first).
     std::vector<ManagedObject *> fetch(std::string_view entityName, const Predicate *predicate = nullptr,
-                                       std::span<const SortDescriptor> sortKeys = {}) const;
+        std::span<const SortDescriptor> sortKeys = {}) const;
     std::size_t count(std::string_view entityName, const Predicate *predicate = nullptr) const;
 
     // Removes the object from the graph: its relationships are cleared (the other sides follow),
@@ -77,6 +78,8 @@ public:
 
     // Objects call this when a stored value of theirs changed.
     void objectDidChange(ManagedObject *object);
+    // Objects call this before a stored attribute changes, announced or not.
+    void valueWillChange(ManagedObject *object, int attributeIndex, const Value &from, const Value &to);
 
 private:
     ObjectContext();

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <random>
 
 using namespace StoreTestEntities;
 
@@ -38,6 +39,16 @@ protected:
         for (ManagedObject *object : objects)
             result << std::get<QString>(object->value("name"));
         return result;
+    }
+
+    // What testing every object of the entity finds, in the context's order.
+    std::vector<ManagedObject *> testingEach(std::string_view entity, const Predicate &predicate) const
+    {
+        std::vector<ManagedObject *> found;
+        for (ManagedObject *object : context->fetch(entity))
+            if (predicate.evaluate(*object))
+                found.push_back(object);
+        return found;
     }
 
     // Saves and returns what the did-save observers were told.
@@ -145,16 +156,61 @@ TEST_P(ObjectContextTest, FetchesThroughALinkFindWhatTestingEveryObjectFinds)
         SCOPED_TRACE(format);
         Result<Predicate> predicate = Predicate::parse(format);
         ASSERT_TRUE(predicate.ok());
-        std::vector<ManagedObject *> expected;
-        for (ManagedObject *object : context->fetch("Child"))
-            if (predicate->evaluate(*object))
-                expected.push_back(object);
+        std::vector<ManagedObject *> expected = testingEach("Child", predicate.value());
         EXPECT_EQ(context->fetch("Child", &predicate.value()), expected);
         EXPECT_EQ(context->count("Child", &predicate.value()), expected.size());
         std::stable_sort(expected.begin(), expected.end(), [](ManagedObject *a, ManagedObject *b) {
             return std::get<Timestamp>(a->value("when")) < std::get<Timestamp>(b->value("when"));
         });
         EXPECT_EQ(context->fetch("Child", &predicate.value(), byWhen), expected);
+    }
+}
+
+// A fetch of a period may read the objects from an index of the timestamp. After any insert,
+// change, delete and save it must find what testing every object finds, in the context's order.
+TEST_P(ObjectContextTest, FetchesOfAPeriodFindWhatTestingEveryObjectFinds)
+{
+    std::mt19937 random(20240601);
+    const auto minute = [](int m) { return Timestamp::fromSecondsSinceEpoch(1'700'000'000 + 60.0 * m); };
+    const auto randomMinute = [&] { return minute(int(random() % 100)); };
+    std::vector<ManagedObject *> all;
+    for (int i = 0; i < 200; ++i) {
+        all.push_back(insert("Parent", QString("p%1").arg(i)));
+        if (i % 10 != 9)
+            all.back()->setValue("when", randomMinute());
+    }
+    const char *formats[] = {
+        "when >= %@ AND when <= %@",
+        "when > %@ AND when < %@ AND name != 'p7'",
+        "%@ <= when AND %@ >= when",
+        "when == %@ OR when == %@",
+        "when == %@ AND when <= %@",
+        "changedDate >= %@ AND changedDate <= %@",
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        for (int change = 0; change < 5; ++change)
+            all[random() % all.size()]->setValue("when", change == 0 ? Value() : Value(randomMinute()));
+        // Deleted objects are freed by the next save: the test lets go of them at once.
+        const auto deleted = all.begin() + std::ptrdiff_t(random() % all.size());
+        context->deleteObject(*deleted);
+        all.erase(deleted);
+        all.push_back(insert("Parent", QString("new %1").arg(round)));
+        all.back()->setValue("when", randomMinute());
+        if (round % 3 == 2) {
+            Clock::fix(minute(round));
+            ASSERT_TRUE(context->save().ok());
+        }
+        const Timestamp from = randomMinute();
+        const Timestamp to = from.addingSeconds(60.0 * double(random() % 15));
+        for (const char *format : formats) {
+            SCOPED_TRACE(format);
+            Result<Predicate> predicate = Predicate::parse(format, {from, to});
+            ASSERT_TRUE(predicate.ok());
+            const std::vector<ManagedObject *> expected = testingEach("Parent", predicate.value());
+            EXPECT_EQ(context->fetch("Parent", &predicate.value()), expected);
+            EXPECT_EQ(context->count("Parent", &predicate.value()), expected.size());
+        }
     }
 }
 

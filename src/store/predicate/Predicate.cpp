@@ -70,6 +70,13 @@ std::vector<Predicate::LinkTest> Predicate::linkTests() const
     return tests;
 }
 
+std::vector<Predicate::TimeBound> Predicate::timeBounds() const
+{
+    std::vector<TimeBound> bounds;
+    root_->addTimeBounds(bounds);
+    return bounds;
+}
+
 bool PredicateScan::matches(const ManagedObject &object)
 {
     return root_->evaluate(object, &answers_);

@@ -49,6 +49,17 @@ public:
     // the objects a test accepts and follow their links back.
     std::vector<LinkTest> linkTests() const;
 
+    // A bound that the timestamp under `key` of every match keeps ("startZeit >= %@": from that
+    // time on, inclusive); "==" gives one bound each way.
+    struct TimeBound {
+        std::string_view key;
+        bool lower;
+        bool inclusive;
+        Timestamp time;
+    };
+    // The bounds of the predicate as a whole and of its conjunctions.
+    std::vector<TimeBound> timeBounds() const;
+
     const QString &predicateFormat() const { return format_; }
     const std::vector<Value> &arguments() const { return arguments_; }
 

@@ -29,12 +29,19 @@ public:
             operand->addKeysRead(keys);
     }
 
+    // What every match of a conjunction needs is what each of its operands needs.
     void addLinkTests(std::vector<const PredicateNode *> &tests) const override
     {
-        // A test that every match of a conjunction needs is one that each of its matches needs.
         if (isConjunction)
             for (const PredicateNodePointer &operand : operands_)
                 operand->addLinkTests(tests);
+    }
+
+    void addTimeBounds(std::vector<Predicate::TimeBound> &bounds) const override
+    {
+        if (isConjunction)
+            for (const PredicateNodePointer &operand : operands_)
+                operand->addTimeBounds(bounds);
     }
 
     const std::vector<PredicateNodePointer> &operands() const { return operands_; }
@@ -206,6 +213,30 @@ ComparisonNode::ComparisonNode(Sides sides)
     if (other().isConstant()) {
         if (const Timestamp *time = std::get_if<Timestamp>(&other().constantValue()))
             constantTimestamp_ = *time;
+    }
+}
+
+void ComparisonNode::addTimeBounds(std::vector<Predicate::TimeBound> &bounds) const
+{
+    const std::optional<std::string_view> key = tested().firstKey();
+    if (!constantTimestamp_ || !key || tested().startsWithLink())
+        return;
+    const Timestamp time = *constantTimestamp_;
+    switch (operator_) {
+    case ComparisonOperator::Equal:
+        bounds.push_back({*key, true, true, time});
+        bounds.push_back({*key, false, true, time});
+        break;
+    case ComparisonOperator::Greater:
+    case ComparisonOperator::GreaterOrEqual:
+        bounds.push_back({*key, true, operator_ == ComparisonOperator::GreaterOrEqual, time});
+        break;
+    case ComparisonOperator::Less:
+    case ComparisonOperator::LessOrEqual:
+        bounds.push_back({*key, false, operator_ == ComparisonOperator::LessOrEqual, time});
+        break;
+    case ComparisonOperator::NotEqual:
+        break;
     }
 }
 

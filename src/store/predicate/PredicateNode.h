@@ -2,6 +2,7 @@
 
 #include "store/predicate/LinkedAnswers.h"
 #include "store/predicate/Operand.h"
+#include "store/predicate/Predicate.h"
 #include "store/predicate/TextFolding.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ public:
         (void)linked;
         return false;
     }
+    // Adds the bounds on a timestamp key that every object the node holds for keeps.
+    virtual void addTimeBounds(std::vector<Predicate::TimeBound> &bounds) const { (void)bounds; }
     int cost() const { return cost_; }
 
 private:
@@ -86,6 +89,7 @@ protected:
     // The answer for two values read from the object.
     virtual bool holdsForBoth(const Value &tested, const Value &other) const = 0;
 
+    const Operand &tested() const { return tested_; }
     const Operand &other() const { return other_; }
 
 private:
@@ -106,6 +110,8 @@ public:
         ComparisonOperator op;
         Operand right;
     };
+
+    void addTimeBounds(std::vector<Predicate::TimeBound> &bounds) const override;
 
 private:
     explicit ComparisonNode(Sides sides);
