@@ -1,6 +1,7 @@
 // Opening, fetching from and saving to generated stores of 10,000 and 100,000 records.
 // Figures and the command that reproduces them: docs/PERFORMANCE.md, section "Store".
 
+#include "support/GeneratedStore.h"
 #include "support/ResidentMemory.h"
 #include "support/StoreGenerator.h"
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-struct GeneratedStore {
+struct StoreFiles {
     QTemporaryDir dir{QStringLiteral("storebench-XXXXXX")};
     QString openedByBenchmark; // opened and closed again by BM_OpenStore
     QString keptOpen; // opened once for the fetch and save benchmarks
@@ -36,12 +37,12 @@ struct GeneratedStore {
 };
 
 // Generated once per size, in the working directory (a real disk: saves pay for their fsyncs).
-GeneratedStore &store(int records)
+StoreFiles &store(int records)
 {
-    static std::map<int, std::unique_ptr<GeneratedStore>> stores;
-    std::unique_ptr<GeneratedStore> &entry = stores[records];
+    static std::map<int, std::unique_ptr<StoreFiles>> stores;
+    std::unique_ptr<StoreFiles> &entry = stores[records];
     if (!entry) {
-        entry = std::make_unique<GeneratedStore>();
+        entry = std::make_unique<StoreFiles>();
         entry->openedByBenchmark = entry->dir.filePath(QStringLiteral("open.sqlite"));
         entry->keptOpen = entry->dir.filePath(QStringLiteral("db.sqlite"));
         // A child generates the store, so that neither its memory nor its profile is the benchmark's.
@@ -64,20 +65,12 @@ GeneratedStore &store(int records)
 
 std::unique_ptr<ObjectContext> open(const QString &path)
 {
-    Result<std::unique_ptr<PersistentStore>> persistent
-        = PersistentStore::open(path, PersistentStore::Access::ReadWrite);
-    if (!persistent)
-        qFatal("opening the store failed: %s", qPrintable(persistent.error().message));
-    Result<std::unique_ptr<ObjectContext>> context
-        = ObjectContext::open(chronellEntities(), std::move(persistent).value());
-    if (!context)
-        qFatal("loading the store failed: %s", qPrintable(context.error().message));
-    return std::move(context).value();
+    return openGeneratedStore(path, PersistentStore::Access::ReadWrite);
 }
 
 ObjectContext &openedContext(int records)
 {
-    GeneratedStore &generated = store(records);
+    StoreFiles &generated = store(records);
     if (!generated.context)
         generated.context = open(generated.keptOpen);
     return *generated.context;
