@@ -388,7 +388,9 @@ Decimal Decimal::operator/(const Decimal &other) const
     const Wide quotient = wide(mantissa_) * widePowerOfTen(scale) / wide(other.mantissa_);
     Decimal result = DecimalParts::fromWide(
         negative_ != other.negative_, quotient, std::int64_t(exponent_) - other.exponent_ - scale);
-    stripTrailingZeros(result.mantissa_, result.exponent_);
+    Mantissa mantissa = result.mantissa_;
+    stripTrailingZeros(mantissa, result.exponent_);
+    result.mantissa_ = mantissa;
     return result;
 }
 

@@ -74,7 +74,25 @@ private:
     static std::optional<Decimal> parse(std::string_view text, bool allowPowerOfTen);
     friend struct DecimalParts;
 
-    Mantissa mantissa_ = 0;
+    // The mantissa in two 64-bit words: an unsigned __int128 member would align the number, and
+    // every value that may hold one, to 16 bytes (a number of 24 bytes would take 32, and a stored
+    // value 48 instead of 32).
+    class PackedMantissa {
+    public:
+        constexpr PackedMantissa() = default;
+        constexpr PackedMantissa(Mantissa value)
+            : low_(std::uint64_t(value))
+            , high_(std::uint64_t(value >> 64))
+        {
+        }
+        constexpr operator Mantissa() const { return (Mantissa(high_) << 64) | low_; }
+
+    private:
+        std::uint64_t low_ = 0;
+        std::uint64_t high_ = 0;
+    };
+
+    PackedMantissa mantissa_;
     std::int32_t exponent_ = 0;
     bool negative_ = false;
     bool nan_ = false;
