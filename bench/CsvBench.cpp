@@ -2,6 +2,7 @@
 // the records view hands them over: the text alone, and the text written to a file.
 // Figures and the command that reproduces them: docs/PERFORMANCE.md, section "CSV export".
 
+#include "support/BenchmarkRun.h"
 #include "support/GeneratedStore.h"
 
 #include "model/OLEintrag.h"
@@ -82,10 +83,5 @@ int main(int argc, char **argv)
     // The settings of the run live in a folder of their own, never in the user's.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRequestedBenchmarks(argc, argv);
 }

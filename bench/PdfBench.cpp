@@ -1,18 +1,18 @@
 // Writing PDF reports of growing length: time per report and the process's peak memory, to show
 // that memory stays flat however many pages were written before.
 
-#include "support/ResidentMemory.h"
 #include "reports/OLPDFWriter.h"
 #include "reports/PdfFonts.h"
 #include "reports/PdfGeometry.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "support/BenchmarkRun.h"
+#include "support/ResidentMemory.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 
 namespace {
 
@@ -87,10 +87,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRequestedBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // report and how far the resident memory rises while it is written.
 // Figures and the command that reproduces them: docs/PERFORMANCE.md, section "PDF reports".
 
+#include "support/BenchmarkRun.h"
 #include "support/GeneratedStore.h"
 #include "support/ResidentMemory.h"
 
@@ -85,10 +86,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRequestedBenchmarks(argc, argv);
 }

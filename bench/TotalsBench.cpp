@@ -2,6 +2,7 @@
 // show duration and both revenues of every row, and each publication of the widget data builds the
 // rows of the last five days. Figures: docs/PERFORMANCE.md, section "Totals".
 
+#include "support/BenchmarkRun.h"
 #include "support/StoreGenerator.h"
 
 #include "model/Entities.h"
@@ -181,8 +182,5 @@ BENCHMARK(BM_FiveDayPublication)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMi
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRequestedBenchmarks(argc, argv);
 }
