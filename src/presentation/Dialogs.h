@@ -1,0 +1,43 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
+
+// An alert as the user sees it: texts already localised, buttons in order (the first confirms).
+struct Alert {
+    QString title;
+    QString text;
+    QStringList buttons;
+
+    // The common case: every text looked up by its localisation key.
+    static Alert fromKeys(
+        const char *titleKey, const char *textKey, std::initializer_list<const char *> buttonKeys);
+};
+
+// A file panel's question: what to ask, where to start, which name to propose, which files to offer.
+struct FileChoice {
+    QString title;
+    QString directory;
+    QString proposedName;
+    QStringList nameFilters; // "CSV (*.csv)"
+};
+
+// Everything modal the presentation layer asks of the user. The views implement it with Qt's
+// dialogs, tests with a scripted fake, so that no test ever waits on a window.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Runs the alert modally; the index of the button chosen.
+    virtual int runAlert(const Alert &alert) = 0;
+    // Shows an error with its message and details.
+    virtual void presentError(const Error &error) = 0;
+    // The path chosen, or nothing when the user cancelled.
+    virtual std::optional<QString> chooseFileToSave(const FileChoice &choice) = 0;
+    virtual std::optional<QString> chooseFileToOpen(const FileChoice &choice) = 0;
+};
