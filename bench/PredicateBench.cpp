@@ -1,8 +1,8 @@
 // Predicates over a whole store: the records list and the calendar evaluate one predicate against
 // every record on each refresh, so the figures are for 100,000 records in memory.
+#include "model/OLCoreDataPredicates.h"
 #include "store/EntityDescription.h"
 #include "store/ManagedObject.h"
-#include "store/OLCoreDataPredicates.h"
 
 #include <benchmark/benchmark.h>
 

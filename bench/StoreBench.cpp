@@ -6,8 +6,8 @@
 #include "support/StoreGenerator.h"
 
 #include "model/Entities.h"
+#include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
-#include "store/OLCoreDataPredicates.h"
 #include "store/ObjectContext.h"
 #include "store/PersistentStore.h"
 

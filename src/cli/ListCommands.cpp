@@ -10,8 +10,8 @@
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
+#include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
-#include "store/OLCoreDataPredicates.h"
 
 namespace {
 

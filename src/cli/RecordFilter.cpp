@@ -2,8 +2,8 @@
 
 #include "cli/CliFailure.h"
 #include "cli/InputValues.h"
+#include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
-#include "store/OLCoreDataPredicates.h"
 #include "store/ObjectContext.h"
 #include "util/Clock.h"
 #include "util/PeriodBounds.h"

@@ -1,10 +1,10 @@
 #include "model/OLMCoreDataFacade.h"
 
 #include "model/OLAuftrag.h"
+#include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
 #include "model/OLFilter.h"
 #include "model/OLFilterUtil.h"
-#include "store/OLCoreDataPredicates.h"
 #include "store/ObjectContext.h"
 #include "util/Clock.h"
 #include "util/PeriodBounds.h"

@@ -1,4 +1,4 @@
-#include "store/OLCoreDataPredicates.h"
+#include "model/OLCoreDataPredicates.h"
 #include "store/PredicateTestEntities.h"
 
 #include <QDate>

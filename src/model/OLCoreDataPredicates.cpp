@@ -1,4 +1,4 @@
-#include "store/OLCoreDataPredicates.h"
+#include "model/OLCoreDataPredicates.h"
 
 #include "store/ManagedObject.h"
 #include "util/PeriodBounds.h"
