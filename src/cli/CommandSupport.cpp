@@ -24,6 +24,13 @@ QString identifierLine(const ManagedObject *object)
     return object ? object->uniqueIdentifier() + QLatin1Char('\n') : QString();
 }
 
+Result<QString> nothingPrinted(const Status &done)
+{
+    if (!done)
+        return done.error();
+    return QString();
+}
+
 const std::vector<OptionSpec> &bookingOptions()
 {
     static const std::vector<OptionSpec> options{

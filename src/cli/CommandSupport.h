@@ -58,6 +58,15 @@ const OptionSpec &jsonOption();
 
 // The identifier a command prints for an object it made or changed, on a line of its own.
 QString identifierLine(const ManagedObject *object);
+// The same for the object of a model operation, or the failure of the operation's save.
+template <class T> Result<QString> identifierLine(const Result<T *> &object)
+{
+    if (!object)
+        return object.error();
+    return identifierLine(object.value());
+}
+// Nothing to print after a model operation, or the failure of its save.
+Result<QString> nothingPrinted(const Status &done);
 
 // The job and task a new record is booked on, from --job and --task. A task must belong to the job
 // given with it; a task alone books on its own job.

@@ -13,6 +13,23 @@ template <class T> OptionSpec parentSpec()
     return {Noun<T>::parentOption, QStringLiteral("REF"), Noun<T>::parentHelpKey};
 }
 
+// A new object of the kind, under the parent that the reference names.
+template <class T>
+Result<T *> created(ObjectContext &context, const EntityResolver &resolver, const QString &parentReference)
+{
+    if constexpr (hasParent<T>) {
+        auto parent = Noun<typename Noun<T>::Parent>::resolve(resolver, parentReference);
+        if (!parent)
+            return parent.error();
+        Result<T *> object = T::erstellen(context);
+        if (object)
+            Noun<T>::link(*object.value(), parent.value());
+        return object;
+    } else {
+        return T::erstellen(context);
+    }
+}
+
 template <class T> Command add()
 {
     std::vector<OptionSpec> options = AttributeChanges::options(AttributeChanges::Kind::Level, false);
@@ -33,18 +50,11 @@ template <class T> Command add()
             }
             return CommandSupport::writing(
                 invocation, [&](ObjectContext &context, const EntityResolver &resolver) -> Result<QString> {
-                    T *object = nullptr;
-                    if constexpr (hasParent<T>) {
-                        auto parent = Noun<typename Noun<T>::Parent>::resolve(resolver, parentReference);
-                        if (!parent)
-                            return parent.error();
-                        object = T::erstellen(context);
-                        Noun<T>::link(*object, parent.value());
-                    } else {
-                        object = T::erstellen(context);
-                    }
-                    object->setName(CommandSupport::operand(invocation, 0));
-                    changes->applyTo(*object);
+                    Result<T *> object = created<T>(context, resolver, parentReference);
+                    if (!object)
+                        return object.error();
+                    object.value()->setName(CommandSupport::operand(invocation, 0));
+                    changes->applyTo(*object.value());
                     return CommandSupport::identifierLine(object);
                 });
         }};
@@ -61,8 +71,7 @@ template <class T> Command move()
                 auto parent = Noun<typename Noun<T>::Parent>::resolve(resolver, parentReference.value());
                 if (!parent)
                     return Result<QString>(parent.error());
-                Noun<T>::move(object, parent.value());
-                return Result<QString>(QString());
+                return CommandSupport::nothingPrinted(Noun<T>::move(object, parent.value()));
             });
         }};
 }

@@ -36,11 +36,11 @@ template <> struct Noun<OLAuftraggeber> {
     {
         return resolver.client(reference);
     }
-    static OLAuftraggeber *duplicate(OLAuftraggeber &client, ObjectContext &context)
+    static Result<OLAuftraggeber *> duplicate(OLAuftraggeber &client, ObjectContext &context)
     {
         return client.duplizieren(context);
     }
-    static void remove(OLAuftraggeber &client, ObjectContext &context) { client.loeschen(context); }
+    static Status remove(OLAuftraggeber &client, ObjectContext &context) { return client.loeschen(context); }
 };
 
 template <> struct Noun<OLAuftrag> {
@@ -53,14 +53,20 @@ template <> struct Noun<OLAuftrag> {
     {
         return resolver.job(reference);
     }
-    static OLAuftrag *duplicate(OLAuftrag &job, ObjectContext &context) { return job.duplizieren(context); }
-    static void remove(OLAuftrag &job, ObjectContext &context) { job.loeschen(context); }
+    static Result<OLAuftrag *> duplicate(OLAuftrag &job, ObjectContext &context)
+    {
+        return job.duplizieren(context);
+    }
+    static Status remove(OLAuftrag &job, ObjectContext &context) { return job.loeschen(context); }
 
     using Parent = OLAuftraggeber;
     static inline const QString &parentOption = clientOption;
     static constexpr std::string_view parentHelpKey = "CLI_OPTION_PARENT_CLIENT";
     static void link(OLAuftrag &job, OLAuftraggeber *client) { job.setAuftraggeber(client); }
-    static void move(OLAuftrag &job, OLAuftraggeber *client) { job.setGewaehlterAuftraggeber(client); }
+    static Status move(OLAuftrag &job, OLAuftraggeber *client)
+    {
+        return job.setGewaehlterAuftraggeber(client);
+    }
 };
 
 template <> struct Noun<OLAufgabe> {
@@ -73,14 +79,17 @@ template <> struct Noun<OLAufgabe> {
     {
         return resolver.task(reference);
     }
-    static OLAufgabe *duplicate(OLAufgabe &task, ObjectContext &context) { return task.duplizieren(context); }
-    static void remove(OLAufgabe &task, ObjectContext &context) { task.loeschen(context); }
+    static Result<OLAufgabe *> duplicate(OLAufgabe &task, ObjectContext &context)
+    {
+        return task.duplizieren(context);
+    }
+    static Status remove(OLAufgabe &task, ObjectContext &context) { return task.loeschen(context); }
 
     using Parent = OLAuftrag;
     static inline const QString &parentOption = jobOption;
     static constexpr std::string_view parentHelpKey = "CLI_OPTION_PARENT_JOB";
     static void link(OLAufgabe &task, OLAuftrag *job) { task.setAuftrag(job); }
-    static void move(OLAufgabe &task, OLAuftrag *job) { task.setGewaehlterAuftrag(job); }
+    static Status move(OLAufgabe &task, OLAuftrag *job) { return task.setGewaehlterAuftrag(job); }
 };
 
 template <> struct Noun<OLEintrag> {
@@ -93,10 +102,14 @@ template <> struct Noun<OLEintrag> {
     {
         return resolver.record(reference);
     }
-    static OLEintrag *duplicate(OLEintrag &record, ObjectContext &context)
+    static Result<OLEintrag *> duplicate(OLEintrag &record, ObjectContext &context)
     {
         return OLEintrag::dupliziereEintrag(&record, false, context);
     }
     // As the records list deletes: out of the context, saved with the command.
-    static void remove(OLEintrag &record, ObjectContext &context) { context.deleteObject(&record); }
+    static Status remove(OLEintrag &record, ObjectContext &context)
+    {
+        context.deleteObject(&record);
+        return success();
+    }
 };

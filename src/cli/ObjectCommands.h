@@ -49,7 +49,7 @@ template <class T> Command duplicate()
     return {words<T>("duplicate"), QString::fromLatin1(Noun<T>::operand), Noun<T>::summaries[Duplicate], {},
         1, 1, [](Invocation &invocation) -> Status {
             return writingOn<T>(invocation, [](T &object, ObjectContext &context, const EntityResolver &) {
-                return Result<QString>(CommandSupport::identifierLine(Noun<T>::duplicate(object, context)));
+                return CommandSupport::identifierLine(Noun<T>::duplicate(object, context));
             });
         }};
 }
@@ -59,8 +59,7 @@ template <class T> Command remove()
     return {words<T>("delete"), QString::fromLatin1(Noun<T>::operand), Noun<T>::summaries[Delete], {}, 1, 1,
         [](Invocation &invocation) -> Status {
             return writingOn<T>(invocation, [](T &object, ObjectContext &context, const EntityResolver &) {
-                Noun<T>::remove(object, context);
-                return Result<QString>(QString());
+                return CommandSupport::nothingPrinted(Noun<T>::remove(object, context));
             });
         }};
 }

@@ -27,9 +27,11 @@ Command add()
                     Result<CommandSupport::Booking> booking = CommandSupport::booking(invocation, resolver);
                     if (!booking)
                         return booking.error();
-                    OLEintrag *record
+                    Result<OLEintrag *> record
                         = OLEintrag::erstelleNeuenEintragFuerAuftrag(booking->job, booking->task, context);
-                    changes->applyTo(*record);
+                    if (!record)
+                        return record.error();
+                    changes->applyTo(*record.value());
                     return CommandSupport::identifierLine(record);
                 });
         }};
@@ -55,14 +57,13 @@ Command move()
                         Result<OLAuftrag *> job = resolver.job(*jobReference);
                         if (!job)
                             return job.error();
-                        record.setGewaehlterAuftrag(job.value());
+                        return CommandSupport::nothingPrinted(record.setGewaehlterAuftrag(job.value()));
                     } else {
                         Result<OLAufgabe *> task = resolver.task(*taskReference);
                         if (!task)
                             return task.error();
-                        record.setGewaehlteAufgabe(task.value());
+                        return CommandSupport::nothingPrinted(record.setGewaehlteAufgabe(task.value()));
                     }
-                    return QString();
                 });
         }};
 }

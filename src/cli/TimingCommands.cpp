@@ -32,7 +32,8 @@ Command stop()
                         if (record.stopZeit())
                             return CliFailure::failed(
                                 CliFailure::text("CLI_ERROR_NOT_RUNNING", {record.uniqueIdentifier()}));
-                        record.beendeZeitmessung();
+                        if (Status ended = record.beendeZeitmessung(); !ended)
+                            return ended.error();
                         return CommandSupport::identifierLine(&record);
                     });
             return CommandSupport::writing(
@@ -41,7 +42,9 @@ Command stop()
                     if (const auto running = OLMCoreDataFacade::alleLaufendenEintraege(context))
                         for (const OLEintrag *record : *running)
                             stopped += CommandSupport::identifierLine(record);
-                    OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(context);
+                    if (Status ended = OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(context);
+                        !ended)
+                        return ended.error();
                     return stopped;
                 });
         }};
@@ -53,8 +56,7 @@ Command toggle()
         [](Invocation &invocation) -> Status {
             return writingOn<OLEintrag>(
                 invocation, [](OLEintrag &record, ObjectContext &, const EntityResolver &) {
-                    return Result<QString>(
-                        CommandSupport::identifierLine(OLEintrag::startStopEintrag(&record, false)));
+                    return CommandSupport::identifierLine(OLEintrag::startStopEintrag(&record, false));
                 });
         }};
 }

@@ -40,15 +40,17 @@ std::optional<CommandUrl> parse(const QString &text)
 
 // The start/stop command: a finished record gets a new running one on its job and task; a running
 // one ends at the present minute, or, started within it or later, becomes a record of no length.
-OLEintrag *startOrStop(OLEintrag &record, ObjectContext &context)
+Result<OLEintrag *> startOrStop(OLEintrag &record, ObjectContext &context)
 {
     if (record.stopZeit())
         return OLEintrag::erstelleNeuenEintragFuerAuftrag(record.auftrag(), record.aufgabe(), context);
     const Timestamp presentMinute = dateWithoutSeconds(Clock::now());
-    if (record.startZeit() && *record.startZeit() < presentMinute)
-        record.beendeZeitmessung();
-    else
+    if (record.startZeit() && *record.startZeit() < presentMinute) {
+        if (Status ended = record.beendeZeitmessung(); !ended)
+            return ended.error();
+    } else {
         record.setStopZeit(record.startZeit());
+    }
     return &record;
 }
 
@@ -64,7 +66,9 @@ Result<QString> carryOut(const CommandUrl &url, ObjectContext &context)
         return CommandSupport::identifierLine(OLAufgabe::erstellen(context));
     // startStop-record; an identifier that finds no record changes nothing.
     OLEintrag *record = OLMCoreDataFacade::eintragZuUUID(url.argument.value_or(QString()), context);
-    return record ? CommandSupport::identifierLine(startOrStop(*record, context)) : QString();
+    if (!record)
+        return QString();
+    return CommandSupport::identifierLine(startOrStop(*record, context));
 }
 
 bool isKnown(const QString &command)

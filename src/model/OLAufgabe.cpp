@@ -50,33 +50,23 @@ ObjectSet<OLEintrag> OLAufgabe::eintraege() const
     return relatedSet<OLEintrag>(Rel::eintraege);
 }
 
-OLAufgabe *OLAufgabe::erstellen(ObjectContext &context)
+Result<OLAufgabe *> OLAufgabe::erstellen(ObjectContext &context)
 {
-    auto *task = insert<OLAufgabe>(context);
-    task->setDefaultNameAndSave("DEFAULTNAME_AUFGABE", context);
-    return task;
+    return create<OLAufgabe>(context, "DEFAULTNAME_AUFGABE");
 }
 
-OLAufgabe *OLAufgabe::duplizieren(ObjectContext &context)
+Result<OLAufgabe *> OLAufgabe::duplizieren(ObjectContext &context) const
 {
-    OLAufgabe *copy = erstellen(context);
-    copy->copyLevelAttributesFrom(*this);
-    copy->setAuftrag(auftrag());
-    saveIgnoringFailure(context);
-    return copy;
+    return duplicate<OLAufgabe>(context);
 }
 
-void OLAufgabe::loeschen(ObjectContext &context)
+Status OLAufgabe::setGewaehlterAuftrag(OLAuftrag *job)
 {
-    static_cast<void>(deleteAndSave(this, context));
-}
-
-void OLAufgabe::setGewaehlterAuftrag(OLAuftrag *job)
-{
+    // The task moves first, so that its records keep it when they follow.
     setAuftrag(job);
     for (OLEintrag *record : eintraege().toVector())
-        record->setGewaehlterAuftrag(job);
-    saveOwnContext();
+        record->bookOnJob(job);
+    return saveContext();
 }
 
 QString OLAufgabe::sectionOrderString() const
@@ -103,6 +93,11 @@ Value OLAufgabe::value(std::string_view key) const
 std::vector<OLBillableEntity *> OLAufgabe::cascadeChildren() const
 {
     return std::vector<OLBillableEntity *>(eintraege().begin(), eintraege().end());
+}
+
+OLLevelEntity::Hierarchy OLAufgabe::hierarchy() const
+{
+    return {Rel::auftrag, -1};
 }
 
 const KeyDependencies &OLAufgabe::keyDependencies() const

@@ -23,12 +23,12 @@ public:
     void setAuftrag(OLAuftrag *auftrag);
     ObjectSet<OLEintrag> eintraege() const;
 
-    static OLAufgabe *erstellen(ObjectContext &context);
+    // A new task with the default name and no job, saved.
+    static Result<OLAufgabe *> erstellen(ObjectContext &context);
     // A saved copy in the same job; records are not copied.
-    OLAufgabe *duplizieren(ObjectContext &context);
-    void loeschen(ObjectContext &context);
+    Result<OLAufgabe *> duplizieren(ObjectContext &context) const;
     // Moves the task to another job (or none) together with its records, which keep the task; saves.
-    void setGewaehlterAuftrag(OLAuftrag *auftrag);
+    Status setGewaehlterAuftrag(OLAuftrag *auftrag);
 
     // The job's name when it has at least two characters, else the empty text.
     QString sectionOrderString() const;
@@ -46,5 +46,6 @@ public:
 protected:
     std::vector<OLBillableEntity *> cascadeChildren() const override;
     ParentLevels parentLevels() const override;
+    Hierarchy hierarchy() const override;
     const KeyDependencies &keyDependencies() const override;
 };

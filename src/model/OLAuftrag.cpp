@@ -64,33 +64,20 @@ ObjectSet<OLPosition> OLAuftrag::positionen() const
     return relatedSet<OLPosition>(Rel::positionen);
 }
 
-OLAuftrag *OLAuftrag::erstellen(ObjectContext &context)
+Result<OLAuftrag *> OLAuftrag::erstellen(ObjectContext &context)
 {
-    auto *job = insert<OLAuftrag>(context);
-    job->setDefaultNameAndSave("DEFAULTNAME_AUFTRAG", context);
-    return job;
+    return create<OLAuftrag>(context, "DEFAULTNAME_AUFTRAG");
 }
 
-OLAuftrag *OLAuftrag::duplizieren(ObjectContext &context)
+Result<OLAuftrag *> OLAuftrag::duplizieren(ObjectContext &context) const
 {
-    OLAuftrag *copy = erstellen(context);
-    copy->copyLevelAttributesFrom(*this);
-    copy->setAuftraggeber(auftraggeber());
-    for (OLAufgabe *task : aufgaben().toVector())
-        task->duplizieren(context)->setAuftrag(copy);
-    saveIgnoringFailure(context);
-    return copy;
+    return duplicate<OLAuftrag>(context);
 }
 
-void OLAuftrag::loeschen(ObjectContext &context)
-{
-    static_cast<void>(deleteAndSave(this, context));
-}
-
-void OLAuftrag::setGewaehlterAuftraggeber(OLAuftraggeber *client)
+Status OLAuftrag::setGewaehlterAuftraggeber(OLAuftraggeber *client)
 {
     setAuftraggeber(client);
-    saveOwnContext();
+    return saveContext();
 }
 
 QString OLAuftrag::sectionOrderString() const
@@ -117,6 +104,11 @@ std::vector<OLBillableEntity *> OLAuftrag::cascadeChildren() const
     std::vector<OLBillableEntity *> children(aufgaben().begin(), aufgaben().end());
     children.insert(children.end(), eintraege().begin(), eintraege().end());
     return children;
+}
+
+OLLevelEntity::Hierarchy OLAuftrag::hierarchy() const
+{
+    return {Rel::auftraggeber, Rel::aufgaben};
 }
 
 const KeyDependencies &OLAuftrag::keyDependencies() const

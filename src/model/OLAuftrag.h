@@ -27,12 +27,12 @@ public:
     ObjectSet<OLEintrag> eintraege() const;
     ObjectSet<OLPosition> positionen() const;
 
-    static OLAuftrag *erstellen(ObjectContext &context);
+    // A new job with the default name and no client, saved.
+    static Result<OLAuftrag *> erstellen(ObjectContext &context);
     // A saved copy under the same client, with copies of every task; records are not copied.
-    OLAuftrag *duplizieren(ObjectContext &context);
-    void loeschen(ObjectContext &context);
+    Result<OLAuftrag *> duplizieren(ObjectContext &context) const;
     // Moves the job, with its tasks and records, to another client (or none) and saves.
-    void setGewaehlterAuftraggeber(OLAuftraggeber *auftraggeber);
+    Status setGewaehlterAuftraggeber(OLAuftraggeber *auftraggeber);
 
     // The client's name; the empty text without a client.
     QString sectionOrderString() const;
@@ -50,5 +50,6 @@ public:
 protected:
     std::vector<OLBillableEntity *> cascadeChildren() const override;
     ParentLevels parentLevels() const override;
+    Hierarchy hierarchy() const override;
     const KeyDependencies &keyDependencies() const override;
 };

@@ -6,8 +6,6 @@
 #include "model/OLEintrag.h"
 #include "model/OLPosition.h"
 
-#include <QDebug>
-
 namespace {
 
 using namespace EntityLayout;
@@ -68,29 +66,14 @@ ObjectSet<OLPosition> OLAuftraggeber::positionen() const
     return relatedSet<OLPosition>(Rel::positionen);
 }
 
-OLAuftraggeber *OLAuftraggeber::erstellen(ObjectContext &context)
+Result<OLAuftraggeber *> OLAuftraggeber::erstellen(ObjectContext &context)
 {
-    auto *client = insert<OLAuftraggeber>(context);
-    saveIgnoringFailure(context);
-    client->setDefaultNameAndSave("DEFAULTNAME_AUFTRAGGEBER", context);
-    return client;
+    return create<OLAuftraggeber>(context, "DEFAULTNAME_AUFTRAGGEBER");
 }
 
-OLAuftraggeber *OLAuftraggeber::duplizieren(ObjectContext &context)
+Result<OLAuftraggeber *> OLAuftraggeber::duplizieren(ObjectContext &context) const
 {
-    OLAuftraggeber *copy = erstellen(context);
-    copy->copyLevelAttributesFrom(*this);
-    for (OLAuftrag *job : auftraege().toVector())
-        job->duplizieren(context)->setAuftraggeber(copy);
-    if (!context.save().ok())
-        qWarning().noquote() << "Fehler beim Sichern der Daten in [OLAuftraggeber duplizieren]";
-    return copy;
-}
-
-void OLAuftraggeber::loeschen(ObjectContext &context)
-{
-    if (!deleteAndSave(this, context).ok())
-        qWarning().noquote() << "Fehler beim Sichern der Daten in [OLAuftraggeber loeschen]";
+    return duplicate<OLAuftraggeber>(context);
 }
 
 QString OLAuftraggeber::sectionOrderString() const
@@ -130,6 +113,11 @@ std::vector<OLBillableEntity *> OLAuftraggeber::cascadeChildren() const
     std::vector<OLBillableEntity *> children(auftraege().begin(), auftraege().end());
     children.insert(children.end(), eintraege().begin(), eintraege().end());
     return children;
+}
+
+OLLevelEntity::Hierarchy OLAuftraggeber::hierarchy() const
+{
+    return {-1, Rel::auftraege};
 }
 
 const KeyDependencies &OLAuftraggeber::keyDependencies() const

@@ -25,11 +25,10 @@ public:
     ObjectSet<OLEintrag> eintraege() const;
     ObjectSet<OLPosition> positionen() const;
 
-    // A new client with the default name, saved twice: once as inserted, once named.
-    static OLAuftraggeber *erstellen(ObjectContext &context);
+    // A new client with the default name, saved.
+    static Result<OLAuftraggeber *> erstellen(ObjectContext &context);
     // A saved copy with copies of every job and their tasks; records are not copied.
-    OLAuftraggeber *duplizieren(ObjectContext &context);
-    void loeschen(ObjectContext &context);
+    Result<OLAuftraggeber *> duplizieren(ObjectContext &context) const;
 
     // The name's first character in upper case; the empty text without a name.
     QString sectionOrderString() const;
@@ -47,6 +46,7 @@ public:
 protected:
     std::vector<OLBillableEntity *> cascadeChildren() const override;
     ParentLevels parentLevels() const override;
+    Hierarchy hierarchy() const override;
     bool budgetStringShowsFractions() const override { return true; }
     const KeyDependencies &keyDependencies() const override;
 };

@@ -111,24 +111,36 @@ OLPosition *OLEintrag::endPosition() const
     return related<OLPosition>(Rel::endPosition);
 }
 
-void OLEintrag::setGewaehlterAuftrag(OLAuftrag *job)
+Status OLEintrag::setGewaehlterAuftrag(OLAuftrag *job)
+{
+    if (!bookOnJob(job))
+        return success();
+    return saveContext();
+}
+
+Status OLEintrag::setGewaehlteAufgabe(OLAufgabe *task)
+{
+    bookOnTask(task);
+    return saveContext();
+}
+
+bool OLEintrag::bookOnJob(OLAuftrag *job)
 {
     OLAuftrag *oldJob = auftrag();
     if (job == oldJob)
-        return;
+        return false;
     // A task of the old job cannot stay with a record of another job.
     if (OLAufgabe *task = aufgabe(); task && oldJob && task->auftrag() == oldJob)
         setAufgabe(nullptr);
     setAuftrag(job);
-    saveOwnContext();
+    return true;
 }
 
-void OLEintrag::setGewaehlteAufgabe(OLAufgabe *task)
+void OLEintrag::bookOnTask(OLAufgabe *task)
 {
     if (task && task->auftrag() && task->auftrag() != auftrag())
-        setGewaehlterAuftrag(task->auftrag());
+        bookOnJob(task->auftrag());
     setAufgabe(task);
-    saveOwnContext();
 }
 
 std::optional<OLLevelEntity::Rundung> OLEintrag::angewandteRundung() const

@@ -40,10 +40,11 @@ public:
     OLPosition *beginnPosition() const;
     OLPosition *endPosition() const;
 
-    // Books the record on another job and saves; a task of the old job is dropped.
-    void setGewaehlterAuftrag(OLAuftrag *auftrag);
+    // Books the record on another job and saves; a task of the old job is dropped. Its own job
+    // changes nothing and saves nothing.
+    Status setGewaehlterAuftrag(OLAuftrag *auftrag);
     // Books the record on the task, and on the task's job first when that is another job; saves.
-    void setGewaehlteAufgabe(OLAufgabe *aufgabe);
+    Status setGewaehlteAufgabe(OLAufgabe *aufgabe);
 
     // The rounding rule of the first of task, job and job's client that has a complete rule of its own.
     std::optional<OLLevelEntity::Rundung> angewandteRundung() const;
@@ -51,19 +52,22 @@ public:
     // Absent while the record runs.
     std::optional<Timestamp> gerundeteStopZeit() const;
 
-    // Time-record operations.
-    static OLEintrag *erstelleNeuenEintragMitDelegate(QObject *delegate, ObjectContext &context);
-    static OLEintrag *erstelleNeuenEintrag(QObject *sender, ObjectContext &context);
-    static OLEintrag *erstelleNeuenEintragFuerAuftrag(
+    // Time-record operations. Each saves once; in single-record mode the records it ends are saved
+    // with it.
+    static Result<OLEintrag *> erstelleNeuenEintragMitDelegate(QObject *delegate, ObjectContext &context);
+    static Result<OLEintrag *> erstelleNeuenEintrag(QObject *sender, ObjectContext &context);
+    static Result<OLEintrag *> erstelleNeuenEintragFuerAuftrag(
         OLAuftrag *auftrag, OLAufgabe *aufgabe, ObjectContext &context);
     // Ends a running record and returns it; for a stopped one, starts a new record on the same job
-    // and task and returns that.
-    static OLEintrag *startStopEintrag(OLEintrag *eintrag, bool mitPosition);
+    // and task and returns that. Nothing for no record or one outside a context.
+    static Result<OLEintrag *> startStopEintrag(OLEintrag *eintrag, bool mitPosition);
     // A copy that repeats the record's times of day on the present date.
-    static OLEintrag *dupliziereEintrag(OLEintrag *eintrag, bool mitPosition, ObjectContext &context);
-    static void beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context);
+    static Result<OLEintrag *> dupliziereEintrag(
+        OLEintrag *eintrag, bool mitPosition, ObjectContext &context);
+    // Stops every running record at the present minute, in one save; saves nothing when none runs.
+    static Status beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context);
     // Stops the record at the present minute and saves.
-    void beendeZeitmessung();
+    Status beendeZeitmessung();
     void setzeAktuelleBeginnPosition();
     void setzeAktuelleEndPosition();
 
@@ -91,6 +95,17 @@ protected:
     const KeyDependencies &keyDependencies() const override;
 
 private:
+    // A task moving to another job takes its records along in its own save.
+    friend class OLAufgabe;
+
+    // What setGewaehlterAuftrag and setGewaehlteAufgabe change, without the save; false when the
+    // record is on the job already.
+    bool bookOnJob(OLAuftrag *auftrag);
+    void bookOnTask(OLAufgabe *aufgabe);
+    void endAtPresentMinute();
+    // Ends every running record without saving; false when none runs.
+    static bool endRunningRecords(ObjectContext &context);
+
     static std::optional<OLLevelEntity::Rundung> angewandteRundung(const ParentLevels &levels);
     std::optional<Timestamp> gerundeteStartZeit(const std::optional<OLLevelEntity::Rundung> &rundung) const;
     std::optional<Timestamp> gerundeteStopZeit(const std::optional<OLLevelEntity::Rundung> &rundung) const;

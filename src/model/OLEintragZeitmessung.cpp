@@ -12,7 +12,7 @@
 void OLEintrag::endRunningRecordsInSingleRecordMode(ObjectContext &context)
 {
     if (OLBenutzerEinstellungen::sharedInstance().singleRecordModeActivated())
-        beendeAlleLaufendenEintraegeInManagedObjectContext(context);
+        endRunningRecords(context);
 }
 
 OLEintrag *OLEintrag::insertStartedNow(ObjectContext &context)
@@ -23,27 +23,27 @@ OLEintrag *OLEintrag::insertStartedNow(ObjectContext &context)
     return record;
 }
 
-OLEintrag *OLEintrag::erstelleNeuenEintragMitDelegate(QObject *, ObjectContext &context)
+Result<OLEintrag *> OLEintrag::erstelleNeuenEintragMitDelegate(QObject *, ObjectContext &context)
 {
     return erstelleNeuenEintragFuerAuftrag(nullptr, nullptr, context);
 }
 
-OLEintrag *OLEintrag::erstelleNeuenEintrag(QObject *, ObjectContext &context)
+Result<OLEintrag *> OLEintrag::erstelleNeuenEintrag(QObject *, ObjectContext &context)
 {
     return erstelleNeuenEintragFuerAuftrag(nullptr, nullptr, context);
 }
 
-OLEintrag *OLEintrag::erstelleNeuenEintragFuerAuftrag(OLAuftrag *job, OLAufgabe *task, ObjectContext &context)
+Result<OLEintrag *> OLEintrag::erstelleNeuenEintragFuerAuftrag(
+    OLAuftrag *job, OLAufgabe *task, ObjectContext &context)
 {
     OLEintrag *record = insertStartedNow(context);
     record->setAuftrag(job);
     record->setAufgabe(task);
     record->setzeAktuelleBeginnPosition();
-    saveIgnoringFailure(context);
-    return record;
+    return ifSaved(context.save(), record);
 }
 
-OLEintrag *OLEintrag::startStopEintrag(OLEintrag *record, bool)
+Result<OLEintrag *> OLEintrag::startStopEintrag(OLEintrag *record, bool)
 {
     if (!record)
         return nullptr;
@@ -52,25 +52,39 @@ OLEintrag *OLEintrag::startStopEintrag(OLEintrag *record, bool)
             return erstelleNeuenEintragFuerAuftrag(record->auftrag(), record->aufgabe(), *context);
         return nullptr;
     }
-    record->beendeZeitmessung();
-    return record;
+    return ifSaved(record->beendeZeitmessung(), record);
 }
 
-void OLEintrag::beendeZeitmessung()
+Status OLEintrag::beendeZeitmessung()
+{
+    endAtPresentMinute();
+    return saveContext();
+}
+
+void OLEintrag::endAtPresentMinute()
 {
     setStopZeit(dateWithoutSeconds(Clock::now()));
-    saveOwnContext();
 }
 
-void OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context)
+Status OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context)
 {
-    if (const std::optional<std::vector<OLEintrag *>> running
-        = OLMCoreDataFacade::alleLaufendenEintraege(context))
-        for (OLEintrag *record : *running)
-            record->beendeZeitmessung();
+    if (!endRunningRecords(context))
+        return success();
+    return context.save();
 }
 
-OLEintrag *OLEintrag::dupliziereEintrag(OLEintrag *source, bool mitPosition, ObjectContext &context)
+bool OLEintrag::endRunningRecords(ObjectContext &context)
+{
+    const std::optional<std::vector<OLEintrag *>> running
+        = OLMCoreDataFacade::alleLaufendenEintraege(context);
+    if (!running)
+        return false;
+    for (OLEintrag *record : *running)
+        record->endAtPresentMinute();
+    return true;
+}
+
+Result<OLEintrag *> OLEintrag::dupliziereEintrag(OLEintrag *source, bool mitPosition, ObjectContext &context)
 {
     if (!source)
         return nullptr;
@@ -85,9 +99,9 @@ OLEintrag *OLEintrag::dupliziereEintrag(OLEintrag *source, bool mitPosition, Obj
         copy->setStopZeit(dateWithTimeFrom(today, *stop));
 
     if (OLAufgabe *task = source->aufgabe())
-        copy->setGewaehlteAufgabe(task);
+        copy->bookOnTask(task);
     if (!copy->auftrag() && source->auftrag())
-        copy->setGewaehlterAuftrag(source->auftrag());
+        copy->bookOnJob(source->auftrag());
 
     if (source->stundensatz())
         copy->setStundensatz(source->stundensatz());
@@ -104,8 +118,7 @@ OLEintrag *OLEintrag::dupliziereEintrag(OLEintrag *source, bool mitPosition, Obj
 
     if (mitPosition)
         copy->setzeAktuelleBeginnPosition();
-    saveIgnoringFailure(context);
-    return copy;
+    return ifSaved(context.save(), copy);
 }
 
 void OLEintrag::setzeAktuelleBeginnPosition()

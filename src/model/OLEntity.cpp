@@ -103,19 +103,9 @@ void OLEntity::copyAttributeFrom(const OLEntity &source, int index)
     setPrimitiveValue(index, source.primitiveValue(index));
 }
 
-void OLEntity::saveIgnoringFailure(ObjectContext &context)
-{
-    static_cast<void>(context.save());
-}
-
-void OLEntity::saveOwnContext()
+Status OLEntity::saveContext() const
 {
     if (ObjectContext *own = context())
-        saveIgnoringFailure(*own);
-}
-
-Status OLEntity::deleteAndSave(ManagedObject *object, ObjectContext &context)
-{
-    context.deleteObject(object);
-    return context.save();
+        return own->save();
+    return success();
 }

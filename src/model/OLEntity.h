@@ -58,11 +58,15 @@ protected:
         return static_cast<T *>(context.insertNewObject(T::entityName));
     }
 
-    // The lifecycle operations save and go on whatever the outcome: a failed save leaves the
-    // changes pending in the context, and the views save again and report there.
-    static void saveIgnoringFailure(ObjectContext &context);
-    // The same for the context the object lives in; nothing for an object outside a context.
-    void saveOwnContext();
-    // Removes the object from the graph and saves. The object must not be used afterwards.
-    static Status deleteAndSave(ManagedObject *object, ObjectContext &context);
+    // Every lifecycle operation makes its changes in memory and saves once, so that it is one
+    // transaction, and hands the save's outcome to its caller; a failed save leaves the changes
+    // pending in the context for the next save. An object outside a context has nothing to save.
+    Status saveContext() const;
+    // The object an operation made or changed, when its save went through; the failure otherwise.
+    template <class T> static Result<T *> ifSaved(const Status &saved, T *object)
+    {
+        if (!saved)
+            return saved.error();
+        return object;
+    }
 };

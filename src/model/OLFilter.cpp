@@ -217,9 +217,10 @@ OLFilter *OLFilter::erstellen(ObjectContext &context)
     return filter;
 }
 
-void OLFilter::loeschen(ObjectContext &context)
+Status OLFilter::loeschen(ObjectContext &context)
 {
-    static_cast<void>(deleteAndSave(this, context));
+    context.deleteObject(this);
+    return context.save();
 }
 
 std::optional<Timestamp> OLFilter::filterZeitraumVon() const

@@ -44,7 +44,7 @@ public:
 
     // A new filter of the free period; not saved.
     static OLFilter *erstellen(ObjectContext &context);
-    void loeschen(ObjectContext &context);
+    Status loeschen(ObjectContext &context);
 
     // The bounds of the period at the present moment; for the free period filterVon and filterBis.
     std::optional<Timestamp> filterZeitraumVon() const;

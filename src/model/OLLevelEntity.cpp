@@ -4,6 +4,8 @@
 #include "model/EntityLayout.h"
 #include "util/Localization.h"
 
+#include <QDebug>
+
 using namespace EntityLayout;
 
 QString OLLevelEntity::name() const
@@ -74,18 +76,53 @@ Value OLLevelEntity::value(std::string_view key) const
     return OLBillableEntity::value(key);
 }
 
-void OLLevelEntity::copyLevelAttributesFrom(const OLLevelEntity &source)
+Status OLLevelEntity::loeschen(ObjectContext &context)
 {
-    const std::optional<QString> sourceName = source.optionalText(Attribute::name);
-    setName(sourceName ? std::optional(*sourceName + QStringLiteral(" Kopie")) : std::nullopt);
+    // A deleted object is freed by the save that writes its deletion.
+    const std::string_view entity = entityName();
+    context.deleteObject(this);
+    return saveLoggingFailure(context, entity, "loeschen");
+}
+
+Result<OLLevelEntity *> OLLevelEntity::createLevel(
+    ObjectContext &context, std::string_view entity, std::string_view defaultNameKey)
+{
+    auto *level = static_cast<OLLevelEntity *>(context.insertNewObject(entity));
+    level->setName(Localization::text(defaultNameKey));
+    return ifSaved(context.save(), level);
+}
+
+Result<OLLevelEntity *> OLLevelEntity::duplicateLevel(ObjectContext &context) const
+{
+    const int parent = hierarchy().parent;
+    OLLevelEntity *copy = insertCopy(context, parent >= 0 ? toOne(parent) : nullptr);
+    return ifSaved(saveLoggingFailure(context, entityName(), "duplizieren"), copy);
+}
+
+OLLevelEntity *OLLevelEntity::insertCopy(ObjectContext &context, ManagedObject *parent) const
+{
+    auto *copy = static_cast<OLLevelEntity *>(context.insertNewObject(entityName()));
+    const std::optional<QString> sourceName = optionalText(Attribute::name);
+    copy->setName(sourceName ? std::optional(*sourceName + QStringLiteral(" Kopie")) : std::nullopt);
     for (int index : {Attribute::notiz, Attribute::stundensatz, Attribute::zuschlag, Attribute::zuschlagTyp,
              Attribute::abzug, Attribute::abzugTyp, Attribute::budget, Attribute::budgetTyp,
              Attribute::rundungsInterval, Attribute::rundungsModus})
-        copyAttributeFrom(source, index);
+        copy->copyAttributeFrom(*this, index);
+    const Hierarchy links = hierarchy();
+    if (links.parent >= 0)
+        copy->setToOne(links.parent, parent);
+    if (links.children >= 0)
+        for (ManagedObject *child : toMany(links.children))
+            static_cast<const OLLevelEntity *>(child)->insertCopy(context, copy);
+    return copy;
 }
 
-void OLLevelEntity::setDefaultNameAndSave(std::string_view defaultNameKey, ObjectContext &context)
+Status OLLevelEntity::saveLoggingFailure(
+    ObjectContext &context, std::string_view entity, std::string_view operation)
 {
-    setName(Localization::text(defaultNameKey));
-    saveIgnoringFailure(context);
+    Status saved = context.save();
+    if (!saved)
+        qWarning().noquote() << QStringLiteral("Fehler beim Sichern der Daten in [%1 %2]")
+                                    .arg(QString::fromUtf8(entity), QString::fromUtf8(operation));
+    return saved;
 }

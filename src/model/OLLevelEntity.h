@@ -72,15 +72,48 @@ public:
 
     Value value(std::string_view key) const override;
 
+    // Removes the level and saves; the levels and records below it stay, without the link. Once the
+    // deletion is saved the object is gone. A failed save is also written to the log.
+    Status loeschen(ObjectContext &context);
+
 protected:
     const OLLevelEntity *asLevel() const override { return this; }
     // Whether a budget between -1 and 1 shows as its value (clients) or as "-" (jobs and tasks).
     virtual bool budgetStringShowsFractions() const { return false; }
 
-    // Gives a copy the source's name followed by " Kopie" (no name when the source has none) and
-    // the source's note, amounts, budget and rounding codes exactly as stored.
-    void copyLevelAttributesFrom(const OLLevelEntity &source);
+    // Where a level hangs in the hierarchy: its to-one to the level above and its to-many of the
+    // levels below, as relationship indexes; -1 where it has none.
+    struct Hierarchy {
+        int parent;
+        int children;
+    };
+    virtual Hierarchy hierarchy() const = 0;
 
-    // Names a new object with the localised text of the key and saves.
-    void setDefaultNameAndSave(std::string_view defaultNameKey, ObjectContext &context);
+    // A new level with the localised text of the key as its name, saved.
+    template <class T> static Result<T *> create(ObjectContext &context, std::string_view defaultNameKey)
+    {
+        return typed<T>(createLevel(context, T::entityName, defaultNameKey));
+    }
+    // A saved copy under the same parent, with copies of every level below; records are not copied.
+    template <class T> Result<T *> duplicate(ObjectContext &context) const
+    {
+        return typed<T>(duplicateLevel(context));
+    }
+
+private:
+    template <class T> static Result<T *> typed(Result<OLLevelEntity *> level)
+    {
+        if (!level)
+            return level.error();
+        return static_cast<T *>(level.value());
+    }
+    static Result<OLLevelEntity *> createLevel(
+        ObjectContext &context, std::string_view entity, std::string_view defaultNameKey);
+    Result<OLLevelEntity *> duplicateLevel(ObjectContext &context) const;
+    // The copy and its children in memory: the source's name followed by " Kopie" (no name when
+    // the source has none) and its note, amounts, budget and rounding codes exactly as stored.
+    OLLevelEntity *insertCopy(ObjectContext &context, ManagedObject *parent) const;
+    // Saves; a failure is also written to the log, naming the entity and the operation.
+    static Status saveLoggingFailure(
+        ObjectContext &context, std::string_view entity, std::string_view operation);
 };

@@ -23,17 +23,18 @@ TEST(StoreSessionTest, OperationsThatSaveWaitForTheCommit)
     {
         Result<StoreSession> writer = StoreSession::forWriting();
         ASSERT_TRUE(writer.ok()) << writer.error().message.toStdString();
-        // Saves twice itself, then the copy of its job saves again.
-        OLAuftraggeber *client = OLAuftraggeber::erstellen(writer->context());
-        OLAuftrag *job = OLAuftrag::erstellen(writer->context());
-        job->setAuftraggeber(client);
-        client->duplizieren(writer->context());
+        // Each of them saves, and each save reports success while it waits.
+        Result<OLAuftraggeber *> client = OLAuftraggeber::erstellen(writer->context());
+        Result<OLAuftrag *> job = OLAuftrag::erstellen(writer->context());
+        ASSERT_TRUE(client.ok() && job.ok());
+        job.value()->setAuftraggeber(client.value());
+        EXPECT_TRUE(client.value()->duplizieren(writer->context()).ok());
         EXPECT_EQ(storedClients(), 0u);
         ASSERT_TRUE(writer->commit().ok());
         EXPECT_EQ(storedClients(), 2u);
 
         // A command that fails after changing objects ends without commit.
-        OLAuftraggeber::erstellen(writer->context());
+        EXPECT_TRUE(OLAuftraggeber::erstellen(writer->context()).ok());
     }
     EXPECT_EQ(storedClients(), 2u);
 }

@@ -125,9 +125,9 @@ TEST(FilterUtil, HoldsNoFilterUntilOneIsSetAndNeverOneThatIsGone)
     OLFilter *other = OLFilter::erstellen(*context);
     shared.setFilter(current);
     EXPECT_EQ(OLFilterUtil::sharedInstance().filter(), current);
-    other->loeschen(*context);
+    EXPECT_TRUE(other->loeschen(*context).ok());
     EXPECT_EQ(shared.filter(), current);
-    current->loeschen(*context);
+    EXPECT_TRUE(current->loeschen(*context).ok());
     EXPECT_EQ(shared.filter(), nullptr);
 
     shared.setFilter(OLFilter::erstellen(*context));

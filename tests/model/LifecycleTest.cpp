@@ -12,9 +12,10 @@ class Lifecycle : public ModelTest { };
 
 TEST_F(Lifecycle, ErstellenNamesAndSavesLevelsButLeavesAFilterUnsavedAndFree)
 {
-    OLAuftraggeber *client = OLAuftraggeber::erstellen(*context);
-    OLAuftrag *job = OLAuftrag::erstellen(*context);
-    OLAufgabe *task = OLAufgabe::erstellen(*context);
+    OLAuftraggeber *client = saved(OLAuftraggeber::erstellen(*context));
+    OLAuftrag *job = saved(OLAuftrag::erstellen(*context));
+    OLAufgabe *task = saved(OLAufgabe::erstellen(*context));
+    ASSERT_TRUE(client && job && task);
     EXPECT_EQ(client->name(), QStringLiteral("New Client"));
     EXPECT_EQ(job->name(), QStringLiteral("New Job"));
     EXPECT_EQ(task->name(), QStringLiteral("New Task"));
@@ -24,7 +25,7 @@ TEST_F(Lifecycle, ErstellenNamesAndSavesLevelsButLeavesAFilterUnsavedAndFree)
     EXPECT_TRUE(client->changedDate().has_value());
 
     UserLocale::set(QStringLiteral("de_DE"));
-    EXPECT_EQ(OLAufgabe::erstellen(*context)->name(), QStringLiteral("Neue Aufgabe"));
+    EXPECT_EQ(saved(OLAufgabe::erstellen(*context))->name(), QStringLiteral("Neue Aufgabe"));
 
     OLFilter *filter = OLFilter::erstellen(*context);
     EXPECT_TRUE(context->hasChanges());
@@ -87,7 +88,8 @@ protected:
 TEST_F(Duplication, ClientCopyOwnsCopiesOfAllJobsAndTasksButNoRecords)
 {
     const std::size_t records = count<OLEintrag>();
-    OLAuftraggeber *copy = source->duplizieren(*context);
+    OLAuftraggeber *copy = saved(source->duplizieren(*context));
+    ASSERT_NE(copy, nullptr);
 
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(count<OLAuftraggeber>(), 2u);
@@ -119,12 +121,14 @@ TEST_F(Duplication, JobAndTaskCopiesStayWithTheSourcesParent)
     OLAuftrag *sourceJob = *source->auftraege().begin();
     OLAufgabe *sourceTask = *sourceJob->aufgaben().begin();
 
-    OLAufgabe *taskCopy = sourceTask->duplizieren(*context);
+    OLAufgabe *taskCopy = saved(sourceTask->duplizieren(*context));
+    ASSERT_NE(taskCopy, nullptr);
     expectSameValues(*taskCopy, *sourceTask);
     EXPECT_EQ(taskCopy->auftrag(), sourceJob);
     EXPECT_EQ(sourceJob->aufgaben().size(), 4u);
 
-    OLAuftrag *jobCopy = sourceJob->duplizieren(*context);
+    OLAuftrag *jobCopy = saved(sourceJob->duplizieren(*context));
+    ASSERT_NE(jobCopy, nullptr);
     expectSameValues(*jobCopy, *sourceJob);
     EXPECT_EQ(jobCopy->auftraggeber(), source);
     EXPECT_EQ(jobCopy->aufgaben().size(), 4u);
@@ -135,7 +139,8 @@ TEST_F(Duplication, JobAndTaskCopiesStayWithTheSourcesParent)
 TEST_F(Duplication, SourceWithoutNameGivesCopyWithoutName)
 {
     OLAufgabe *unnamed = insert<OLAufgabe>();
-    OLAufgabe *copy = unnamed->duplizieren(*context);
+    OLAufgabe *copy = saved(unnamed->duplizieren(*context));
+    ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(isAbsent(copy->value("name")));
 }
 
@@ -143,17 +148,17 @@ TEST_F(Lifecycle, DeletingAParentLeavesItsRecordsAndFilterWithTheLinkCleared)
 {
     struct Case {
         const char *deleted;
-        std::function<void(OLAuftraggeber *, OLAuftrag *, OLAufgabe *)> remove;
+        std::function<Status(OLAuftraggeber *, OLAuftrag *, OLAufgabe *)> remove;
         std::function<bool(const OLEintrag *)> linkCleared;
     };
     const Case cases[] = {
-        {"client", [this](OLAuftraggeber *c, OLAuftrag *, OLAufgabe *) { c->loeschen(*context); },
+        {"client", [this](OLAuftraggeber *c, OLAuftrag *, OLAufgabe *) { return c->loeschen(*context); },
             [](const OLEintrag *r) {
                 return !r->auftraggeber() && r->auftrag() && !r->auftrag()->auftraggeber();
             }},
-        {"job", [this](OLAuftraggeber *, OLAuftrag *j, OLAufgabe *) { j->loeschen(*context); },
+        {"job", [this](OLAuftraggeber *, OLAuftrag *j, OLAufgabe *) { return j->loeschen(*context); },
             [](const OLEintrag *r) { return !r->auftrag() && r->aufgabe() && !r->aufgabe()->auftrag(); }},
-        {"task", [this](OLAuftraggeber *, OLAuftrag *, OLAufgabe *t) { t->loeschen(*context); },
+        {"task", [this](OLAuftraggeber *, OLAuftrag *, OLAufgabe *t) { return t->loeschen(*context); },
             [](const OLEintrag *r) { return !r->aufgabe() && r->auftrag(); }},
     };
     for (const Case &c : cases) {
@@ -169,7 +174,7 @@ TEST_F(Lifecycle, DeletingAParentLeavesItsRecordsAndFilterWithTheLinkCleared)
         filter->setFilterAufgabe(someTask);
         ASSERT_TRUE(context->save().ok());
 
-        c.remove(someClient, someJob, someTask);
+        EXPECT_TRUE(c.remove(someClient, someJob, someTask).ok());
         EXPECT_FALSE(context->hasChanges());
         EXPECT_TRUE(c.linkCleared(someRecord));
         const int cleared
@@ -181,7 +186,7 @@ TEST_F(Lifecycle, DeletingAParentLeavesItsRecordsAndFilterWithTheLinkCleared)
 
 TEST_F(Lifecycle, DeletingAFilterRemovesIt)
 {
-    OLFilter::erstellen(*context)->loeschen(*context);
+    EXPECT_TRUE(OLFilter::erstellen(*context)->loeschen(*context).ok());
     EXPECT_EQ(count<OLFilter>(), 0u);
     EXPECT_FALSE(context->hasChanges());
 }
@@ -201,7 +206,7 @@ TEST_F(Moving, TaskTakesItsRecordsToTheNewJobAndTheyKeepTheTask)
     OLEintrag *second = record(jobA, taskA);
     OLEintrag *other = record(jobA);
 
-    taskA->setGewaehlterAuftrag(jobB);
+    EXPECT_TRUE(taskA->setGewaehlterAuftrag(jobB).ok());
 
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(taskA->auftrag(), jobB);
@@ -218,7 +223,7 @@ TEST_F(Moving, TaskTakesItsRecordsToTheNewJobAndTheyKeepTheTask)
 TEST_F(Moving, RecordGivenATaskOfAnotherJobMovesToThatJob)
 {
     OLEintrag *moved = record(jobA, taskA);
-    moved->setGewaehlteAufgabe(taskB);
+    EXPECT_TRUE(moved->setGewaehlteAufgabe(taskB).ok());
     EXPECT_EQ(moved->auftrag(), jobB);
     EXPECT_EQ(moved->aufgabe(), taskB);
     EXPECT_FALSE(taskA->eintraege().contains(moved));
@@ -227,7 +232,7 @@ TEST_F(Moving, RecordGivenATaskOfAnotherJobMovesToThatJob)
 
     // A task without a job leaves the record's job alone.
     OLAufgabe *loose = task(QStringLiteral("Loose"));
-    moved->setGewaehlteAufgabe(loose);
+    EXPECT_TRUE(moved->setGewaehlteAufgabe(loose).ok());
     EXPECT_EQ(moved->auftrag(), jobB);
     EXPECT_EQ(moved->aufgabe(), loose);
 }
@@ -249,7 +254,7 @@ TEST_F(Moving, RecordGivenAnotherJobDropsOnlyATaskOfTheOldJob)
         SCOPED_TRACE(c.name);
         OLEintrag *moved = record(jobA, c.task);
         moved->setAuftraggeber(clientA);
-        moved->setGewaehlterAuftrag(jobB);
+        EXPECT_TRUE(moved->setGewaehlterAuftrag(jobB).ok());
         EXPECT_EQ(moved->auftrag(), jobB);
         EXPECT_EQ(moved->aufgabe(), c.keepsTask ? c.task : nullptr);
         EXPECT_EQ(c.task->eintraege().contains(moved), c.keepsTask);
@@ -262,7 +267,7 @@ TEST_F(Moving, RecordGivenItsOwnJobChangesNothing)
 {
     OLEintrag *kept = record(jobA, taskA);
     ASSERT_TRUE(context->save().ok());
-    kept->setGewaehlterAuftrag(jobA);
+    EXPECT_TRUE(kept->setGewaehlterAuftrag(jobA).ok());
     EXPECT_EQ(kept->aufgabe(), taskA);
     EXPECT_FALSE(context->hasChanges());
 }
@@ -271,7 +276,7 @@ TEST_F(Moving, JobTakesItsTasksAndRecordsToTheNewClient)
 {
     OLEintrag *booked = record(jobA, taskA);
     OLAuftraggeber *clientB = client(QStringLiteral("B"));
-    jobA->setGewaehlterAuftraggeber(clientB);
+    EXPECT_TRUE(jobA->setGewaehlterAuftraggeber(clientB).ok());
     EXPECT_EQ(jobA->auftraggeber(), clientB);
     EXPECT_FALSE(clientA->auftraege().contains(jobA));
     EXPECT_TRUE(clientB->auftraege().contains(jobA));

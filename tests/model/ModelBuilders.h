@@ -65,6 +65,13 @@ protected:
         return record;
     }
 
+    // What an operation made or changed, which must have been saved.
+    template <class T> static T *saved(Result<T *> made)
+    {
+        EXPECT_TRUE(made.ok()) << (made.ok() ? "" : made.error().message.toStdString());
+        return made.ok() ? made.value() : nullptr;
+    }
+
     template <class T> std::size_t count() const { return context->count(T::entityName); }
 
     std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());

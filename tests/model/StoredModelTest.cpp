@@ -137,27 +137,36 @@ TEST_F(StoredModel, ReopenedStoreHoldsTheSameObjectsLinksAndValues)
     EXPECT_EQ(storedFilter->filterZeitraumShift(), -3);
 }
 
-TEST_F(StoredModel, FailedSavesOfTheClientOperationsAreLoggedAndTheResultStillReturned)
+// Duplicating and deleting a level save; a failure comes back and is written to the log.
+template <class T> void expectFailedSavesLogged(ObjectContext &context, T &level)
+{
+    const QString entity = QString::fromUtf8(T::entityName);
+    SCOPED_TRACE(entity.toStdString());
+    LogCapture::lines().clear();
+    EXPECT_FALSE(level.duplizieren(context).ok());
+    EXPECT_EQ(LogCapture::lines(),
+        QStringList{QStringLiteral("Fehler beim Sichern der Daten in [%1 duplizieren]").arg(entity)});
+
+    LogCapture::lines().clear();
+    EXPECT_FALSE(level.loeschen(context).ok());
+    EXPECT_EQ(LogCapture::lines(),
+        QStringList{QStringLiteral("Fehler beim Sichern der Daten in [%1 loeschen]").arg(entity)});
+    EXPECT_TRUE(context.hasChanges());
+}
+
+TEST_F(StoredModel, FailedSavesOfDuplicatingAndDeletingALevelAreLoggedAndReturned)
 {
     context = openStore(PersistentStore::Access::ReadOnly);
     ASSERT_NE(context, nullptr);
     auto *storedClient = byIdentifier<OLAuftraggeber>(*context, clientId);
-    ASSERT_NE(storedClient, nullptr);
+    auto *storedJob = byIdentifier<OLAuftrag>(*context, jobId);
+    auto *storedTask = byIdentifier<OLAufgabe>(*context, taskId);
+    ASSERT_TRUE(storedClient && storedJob && storedTask);
     LogCapture log;
-    LogCapture::lines().clear();
 
-    OLAuftraggeber *copy = storedClient->duplizieren(*context);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->name(), QStringLiteral("Müller & Söhne Kopie"));
-    EXPECT_EQ(copy->auftraege().size(), 1u);
-    EXPECT_TRUE(context->hasChanges());
-    EXPECT_EQ(LogCapture::lines(),
-        QStringList{QStringLiteral("Fehler beim Sichern der Daten in [OLAuftraggeber duplizieren]")});
-
-    LogCapture::lines().clear();
-    storedClient->loeschen(*context);
-    EXPECT_EQ(LogCapture::lines(),
-        QStringList{QStringLiteral("Fehler beim Sichern der Daten in [OLAuftraggeber loeschen]")});
+    expectFailedSavesLogged(*context, *storedClient);
+    expectFailedSavesLogged(*context, *storedJob);
+    expectFailedSavesLogged(*context, *storedTask);
     EXPECT_EQ(byIdentifier<OLAuftraggeber>(*context, clientId), nullptr);
 }
 

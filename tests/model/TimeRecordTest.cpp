@@ -33,7 +33,7 @@ protected:
 
 TEST_F(TimeRecords, NewRecordsStartAtThePresentMinuteAndAreSaved)
 {
-    using Create = std::function<OLEintrag *()>;
+    using Create = std::function<Result<OLEintrag *>()>;
     OLAuftrag *otherJob = job(QStringLiteral("Other"));
     const std::pair<const char *, Create> ways[] = {
         {"erstelleNeuenEintragMitDelegate",
@@ -44,7 +44,8 @@ TEST_F(TimeRecords, NewRecordsStartAtThePresentMinuteAndAreSaved)
     };
     for (const auto &[name, create] : ways) {
         SCOPED_TRACE(name);
-        OLEintrag *created = create();
+        OLEintrag *created = saved(create());
+        ASSERT_NE(created, nullptr);
         EXPECT_EQ(created->startZeit(), presentMinute);
         EXPECT_EQ(created->stopZeit(), std::nullopt);
         EXPECT_EQ(created->auftrag(), nullptr);
@@ -52,7 +53,7 @@ TEST_F(TimeRecords, NewRecordsStartAtThePresentMinuteAndAreSaved)
     }
 
     // Job and task are taken as given, even when the task belongs to another job; no client link.
-    OLEintrag *booked = OLEintrag::erstelleNeuenEintragFuerAuftrag(otherJob, someTask, *context);
+    OLEintrag *booked = saved(OLEintrag::erstelleNeuenEintragFuerAuftrag(otherJob, someTask, *context));
     EXPECT_EQ(booked->auftrag(), otherJob);
     EXPECT_EQ(booked->aufgabe(), someTask);
     EXPECT_EQ(booked->auftraggeber(), nullptr);
@@ -60,9 +61,9 @@ TEST_F(TimeRecords, NewRecordsStartAtThePresentMinuteAndAreSaved)
 
 TEST_F(TimeRecords, RecordEndedWithinTheMinuteItStartedHasEqualTimes)
 {
-    OLEintrag *created = OLEintrag::erstelleNeuenEintrag(nullptr, *context);
+    OLEintrag *created = saved(OLEintrag::erstelleNeuenEintrag(nullptr, *context));
     Clock::fix(localTime(2024, 3, 5, 14, 7, 59.9));
-    created->beendeZeitmessung();
+    EXPECT_TRUE(created->beendeZeitmessung().ok());
     EXPECT_EQ(created->stopZeit(), created->startZeit());
     EXPECT_FALSE(context->hasChanges());
 }
@@ -70,10 +71,10 @@ TEST_F(TimeRecords, RecordEndedWithinTheMinuteItStartedHasEqualTimes)
 TEST_F(TimeRecords, StartStopEndsARunningRecordAndRestartsAStoppedOne)
 {
     OLEintrag *running = record(someJob, someTask, localTime(2024, 3, 5, 9));
-    EXPECT_EQ(OLEintrag::startStopEintrag(running, false), running);
+    EXPECT_EQ(saved(OLEintrag::startStopEintrag(running, false)), running);
     EXPECT_EQ(running->stopZeit(), presentMinute);
 
-    OLEintrag *restarted = OLEintrag::startStopEintrag(running, true);
+    OLEintrag *restarted = saved(OLEintrag::startStopEintrag(running, true));
     ASSERT_NE(restarted, running);
     EXPECT_EQ(restarted->auftrag(), someJob);
     EXPECT_EQ(restarted->aufgabe(), someTask);
@@ -99,7 +100,7 @@ TEST_F(TimeRecords, EndingAllRunningRecordsLeavesStoppedOnesAlone)
     OLEintrag *stopped = record(someJob, nullptr, localTime(2024, 3, 4, 8), localTime(2024, 3, 4, 9));
     OLEintrag *first = record(someJob, nullptr, localTime(2024, 3, 5, 8));
     OLEintrag *second = record(nullptr, nullptr, localTime(2024, 3, 5, 11));
-    OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(*context);
+    EXPECT_TRUE(OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(*context).ok());
     EXPECT_EQ(first->stopZeit(), presentMinute);
     EXPECT_EQ(second->stopZeit(), presentMinute);
     EXPECT_EQ(stopped->stopZeit(), localTime(2024, 3, 4, 9));
@@ -108,7 +109,7 @@ TEST_F(TimeRecords, EndingAllRunningRecordsLeavesStoppedOnesAlone)
 
 TEST_F(TimeRecords, EveryWayOfCreatingARecordEndsTheRunningOnesOnlyInSingleRecordMode)
 {
-    using Create = std::function<OLEintrag *(OLEintrag * stoppedSource)>;
+    using Create = std::function<Result<OLEintrag *>(OLEintrag * stoppedSource)>;
     const std::pair<const char *, Create> ways[] = {
         {"erstelleNeuenEintragMitDelegate",
             [&](OLEintrag *) { return OLEintrag::erstelleNeuenEintragMitDelegate(nullptr, *context); }},
@@ -129,13 +130,13 @@ TEST_F(TimeRecords, EveryWayOfCreatingARecordEndsTheRunningOnesOnlyInSingleRecor
             OLEintrag *running = record(someJob, nullptr, localTime(2024, 3, 5, 8));
             OLEintrag *stoppedSource
                 = record(someJob, nullptr, localTime(2024, 3, 4, 8), localTime(2024, 3, 4, 9));
-            OLEintrag *created = create(stoppedSource);
+            OLEintrag *created = saved(create(stoppedSource));
             ASSERT_NE(created, nullptr);
             EXPECT_EQ(running->stopZeit(), on ? std::optional(presentMinute) : std::nullopt);
             EXPECT_NE(created, running);
             // Close what this round left running, so that the next round starts clean.
             singleRecordMode(false);
-            OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(*context);
+            EXPECT_TRUE(OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(*context).ok());
         }
     }
 }
@@ -160,7 +161,7 @@ TEST_F(TimeRecords, DuplicateRepeatsTheTimesOfDayOnThePresentDate)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         OLEintrag *source = record(someJob, nullptr, c.start, c.stop);
-        OLEintrag *copy = OLEintrag::dupliziereEintrag(source, false, *context);
+        OLEintrag *copy = saved(OLEintrag::dupliziereEintrag(source, false, *context));
         EXPECT_EQ(copy->startZeit(), c.copyStart);
         EXPECT_EQ(copy->stopZeit(), c.copyStop);
         EXPECT_EQ(source->stopZeit(), c.stop);
@@ -172,7 +173,7 @@ TEST_F(TimeRecords, DuplicateOfARunningRecordInSingleRecordModeEndsTheSourceAndR
 {
     singleRecordMode(true);
     OLEintrag *source = record(someJob, nullptr, localTime(2024, 3, 5, 8));
-    OLEintrag *copy = OLEintrag::dupliziereEintrag(source, false, *context);
+    OLEintrag *copy = saved(OLEintrag::dupliziereEintrag(source, false, *context));
     EXPECT_EQ(source->stopZeit(), presentMinute);
     EXPECT_EQ(copy->startZeit(), localTime(2024, 3, 5, 8));
     EXPECT_EQ(copy->stopZeit(), std::nullopt);
@@ -190,7 +191,7 @@ TEST_F(TimeRecords, DuplicateCopiesTaskJobAmountsAndNoteButNotTheDirectClientOrF
     source->setArchiviert(true);
     source->setMarkiert(true);
 
-    OLEintrag *copy = OLEintrag::dupliziereEintrag(source, true, *context);
+    OLEintrag *copy = saved(OLEintrag::dupliziereEintrag(source, true, *context));
     EXPECT_EQ(copy->aufgabe(), someTask);
     EXPECT_EQ(copy->auftrag(), someJob);
     EXPECT_EQ(copy->auftraggeber(), nullptr);
@@ -204,10 +205,10 @@ TEST_F(TimeRecords, DuplicateCopiesTaskJobAmountsAndNoteButNotTheDirectClientOrF
     EXPECT_FALSE(copy->getMarkiert());
 
     // A record without a task keeps its job; a record without either gets neither.
-    OLEintrag *jobOnly = OLEintrag::dupliziereEintrag(record(someJob), false, *context);
+    OLEintrag *jobOnly = saved(OLEintrag::dupliziereEintrag(record(someJob), false, *context));
     EXPECT_EQ(jobOnly->auftrag(), someJob);
     EXPECT_EQ(jobOnly->aufgabe(), nullptr);
-    OLEintrag *unbooked = OLEintrag::dupliziereEintrag(record(nullptr), false, *context);
+    OLEintrag *unbooked = saved(OLEintrag::dupliziereEintrag(record(nullptr), false, *context));
     EXPECT_EQ(unbooked->auftrag(), nullptr);
     EXPECT_TRUE(isAbsent(unbooked->value("notiz")));
 }
