@@ -45,6 +45,8 @@ function(chronell_tests)
     add_executable(${target} ${source} ${support_sources})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} Qt6::Core GTest::gtest GTest::gmock)
+    # Fixtures are found from here, not from __FILE__, which the compiler cache may make relative.
+    target_compile_definitions(${target} PRIVATE CHRONELL_TESTS_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     if(ARG_GUI)
       target_link_libraries(${target} PRIVATE Qt6::Gui)
       target_compile_definitions(${target} PRIVATE CHRONELL_TEST_GUI_APPLICATION)

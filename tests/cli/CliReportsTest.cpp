@@ -124,8 +124,7 @@ protected:
 
     static QByteArray expected(const char *name)
     {
-        QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/"))
-            + QString::fromLatin1(name));
+        QFile file(QStringLiteral(CHRONELL_TESTS_SOURCE_DIR "/cli/data/") + QString::fromLatin1(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         return file.readAll();
     }
