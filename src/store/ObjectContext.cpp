@@ -206,6 +206,19 @@ void ObjectContext::State::runWillSaveHooks()
     }
 }
 
+void ObjectContext::State::announceContentChange(ContentChange change, ManagedObject *object) const
+{
+    // A copy: an observer may add or remove observers while it is told; one removed meanwhile is
+    // not told, since its owner may be gone.
+    const auto current = contentObservers;
+    for (const auto &[token, observer] : current) {
+        const Token registered = token;
+        if (std::any_of(contentObservers.begin(), contentObservers.end(),
+                [registered](const auto &entry) { return entry.first == registered; }))
+            observer(change, object);
+    }
+}
+
 std::vector<std::unique_ptr<ManagedObject>> ObjectContext::State::releaseGoneObjects()
 {
     std::vector<std::unique_ptr<ManagedObject>> gone;
@@ -259,6 +272,7 @@ ManagedObject *ObjectContext::insertNewObject(std::string_view entityName)
     entity->objects.push_back(std::move(created));
     state_->inserted.add(object);
     object->awakeFromInsert();
+    state_->announceContentChange(ContentChange::inserted, object);
     return object;
 }
 
@@ -325,6 +339,7 @@ void ObjectContext::deleteObject(ManagedObject *object)
     }
     // Every delete rule is nullify: the objects on the other side lose the link and stay.
     state_->nullifyReferencesTo(object);
+    state_->announceContentChange(ContentChange::deleted, object);
 }
 
 bool ObjectContext::hasChanges() const
@@ -373,6 +388,18 @@ ObjectContext::Token ObjectContext::addDidSaveObserver(SaveObserver observer)
 void ObjectContext::removeDidSaveObserver(Token token)
 {
     std::erase_if(state_->observers, [token](const auto &entry) { return entry.first == token; });
+}
+
+ObjectContext::Token ObjectContext::addContentObserver(ContentObserver observer)
+{
+    const Token token = state_->nextToken++;
+    state_->contentObservers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void ObjectContext::removeContentObserver(Token token)
+{
+    std::erase_if(state_->contentObservers, [token](const auto &entry) { return entry.first == token; });
 }
 
 void ObjectContext::objectDidChange(ManagedObject *object)

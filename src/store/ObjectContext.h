@@ -41,6 +41,9 @@ struct SaveNotification {
 class ObjectContext {
 public:
     using SaveObserver = std::function<void(const SaveNotification &)>;
+    // Told of every insert and delete as it happens, before any save (lists follow their context).
+    enum class ContentChange { inserted, deleted };
+    using ContentObserver = std::function<void(ContentChange change, ManagedObject *object)>;
     using Token = std::uint64_t;
 
     // Loads every object of the store. `entities` lists every entity the store may hold.
@@ -75,6 +78,8 @@ public:
 
     Token addDidSaveObserver(SaveObserver observer);
     void removeDidSaveObserver(Token token);
+    Token addContentObserver(ContentObserver observer);
+    void removeContentObserver(Token token);
 
     // Objects call this when a stored value of theirs changed.
     void objectDidChange(ManagedObject *object);

@@ -57,6 +57,7 @@ struct ObjectContext::State {
     mutable std::map<std::pair<std::size_t, int>, TimestampIndex> timestampIndexes;
 
     std::vector<std::pair<Token, SaveObserver>> observers;
+    std::vector<std::pair<Token, ContentObserver>> contentObservers;
     Token nextToken = 1;
     bool savesDeferred = false;
 
@@ -161,5 +162,6 @@ struct ObjectContext::State {
     void link(ManagedObject *source, int relationshipIndex, ManagedObject *target);
     void nullifyReferencesTo(ManagedObject *object);
     void runWillSaveHooks();
+    void announceContentChange(ContentChange change, ManagedObject *object) const;
     std::vector<std::unique_ptr<ManagedObject>> releaseGoneObjects();
 };

@@ -340,6 +340,28 @@ TEST_P(ObjectContextTest, DeletingAChildLeavesItsParent)
     EXPECT_TRUE(parent->toMany(rel(*parent, "children")).empty());
 }
 
+TEST_P(ObjectContextTest, ContentObserversHearInsertsAndDeletesBeforeAnySave)
+{
+    std::vector<std::pair<ObjectContext::ContentChange, ManagedObject *>> heard;
+    const auto token
+        = context->addContentObserver([&](ObjectContext::ContentChange change, ManagedObject *object) {
+              heard.emplace_back(change, object);
+          });
+    ManagedObject *kept = insert("Parent", "kept");
+    ManagedObject *dropped = insert("Child", "dropped");
+    context->deleteObject(dropped);
+    context->deleteObject(dropped); // already gone: no second announcement
+    kept->setValue("name", QStringLiteral("renamed")); // a change of a value is no content change
+    using Change = ObjectContext::ContentChange;
+    EXPECT_EQ(heard,
+        (std::vector<std::pair<Change, ManagedObject *>>{
+            {Change::inserted, kept}, {Change::inserted, dropped}, {Change::deleted, dropped}}));
+
+    context->removeContentObserver(token);
+    insert("Parent", "unheard");
+    EXPECT_EQ(heard.size(), 3u);
+}
+
 TEST_P(ObjectContextTest, SaveReportsWhatItWroteAndLeavesNothingPending)
 {
     ManagedObject *kept = insert("Parent", "kept");
