@@ -27,11 +27,12 @@ function(chronell_library)
   chronell_target_defaults(chronell_${ARG_NAME})
 endfunction()
 
-# chronell_tests(DIR <folder under tests/> DEPS <targets...> [GUI])
+# chronell_tests(DIR <folder under tests/> DEPS <targets...> [GUI | WIDGETS])
 # Every *Test.cpp of the folder becomes one test program, so one broken file never hides the others.
 # GUI: the programs run under a QGuiApplication (fonts, painting), on the offscreen platform.
+# WIDGETS: under a QApplication, for tests of windows and their controls.
 function(chronell_tests)
-  cmake_parse_arguments(ARG "GUI" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS" "DIR" "DEPS" ${ARGN})
   foreach(dep ${ARG_DEPS})
     if(NOT TARGET ${dep})
       return() # the layer under test has no code yet
@@ -50,6 +51,10 @@ function(chronell_tests)
     if(ARG_GUI)
       target_link_libraries(${target} PRIVATE Qt6::Gui)
       target_compile_definitions(${target} PRIVATE CHRONELL_TEST_GUI_APPLICATION)
+    endif()
+    if(ARG_WIDGETS)
+      target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Test)
+      target_compile_definitions(${target} PRIVATE CHRONELL_TEST_WIDGETS_APPLICATION)
     endif()
     chronell_target_defaults(${target})
     gtest_discover_tests(${target}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -40,4 +41,9 @@ public:
     // The path chosen, or nothing when the user cancelled.
     virtual std::optional<QString> chooseFileToSave(const FileChoice &choice) = 0;
     virtual std::optional<QString> chooseFileToOpen(const FileChoice &choice) = 0;
+
+    // Runs `work` off the main thread while a progress dialog with `text` and a Cancel button is
+    // shown; returns once the work has ended. False when the user cancelled: the work still ran to
+    // its end (nothing here can stop it half-way), and the caller drops what it produced.
+    virtual bool runWithProgress(const QString &text, const std::function<void()> &work) = 0;
 };

@@ -1,6 +1,9 @@
 #include "support/TestEnvironment.h"
 
-#ifdef CHRONELL_TEST_GUI_APPLICATION
+#if defined(CHRONELL_TEST_WIDGETS_APPLICATION)
+#include <QApplication>
+using TestApplication = QApplication;
+#elif defined(CHRONELL_TEST_GUI_APPLICATION)
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #else

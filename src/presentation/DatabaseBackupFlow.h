@@ -1,0 +1,34 @@
+#pragma once
+
+#include "presentation/ApplicationHost.h"
+#include "presentation/Dialogs.h"
+#include "util/Timestamp.h"
+
+#include <optional>
+
+// The backup and restore of the whole store as the user runs them from the menu and the settings
+// view: the questions, the file panels, the progress and the messages around the core's archive
+// writer and staged restore. One object per program run (the waiting archive keeps the name of
+// the run's first backup).
+class DatabaseBackupFlow {
+public:
+    DatabaseBackupFlow(ApplicationHost &host, Dialogs &dialogs);
+
+    // Saves pending changes, writes the archive to the caches folder and copies it where the user
+    // chooses.
+    void exportDatenbank();
+    // Asks, lets the user choose a backup, checks it completely beside the store and hands it to
+    // the shell, which quits and puts it in place. A backup that fails its checks costs nothing.
+    void importDatenbank();
+
+    // The last step of a restore, once the program has let go of its store.
+    static void finishRestore(DatabaseRestore::StagedRestore &restore, Dialogs &dialogs);
+
+private:
+    bool savePendingChanges();
+    QString temporaryArchivePath();
+
+    ApplicationHost &host_;
+    Dialogs &dialogs_;
+    std::optional<Timestamp> firstBackupOfRun_;
+};

@@ -1,0 +1,149 @@
+#include "presentation/ListController.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+ListController::ListController(ObjectContext &context, std::string entityName)
+    : context_(context)
+    , entityName_(std::move(entityName))
+{
+    contentToken_
+        = context_.addContentObserver([this](ObjectContext::ContentChange change, ManagedObject *object) {
+              contentChanged(change, object);
+          });
+    rearrange();
+}
+
+ListController::~ListController()
+{
+    context_.removeContentObserver(contentToken_);
+}
+
+void ListController::setFilterPredicate(std::optional<Predicate> predicate)
+{
+    predicate_ = std::move(predicate);
+    rearrange();
+    tellObserver();
+}
+
+void ListController::setSortDescriptors(std::vector<SortDescriptor> sortKeys)
+{
+    sortKeys_ = std::move(sortKeys);
+    rearrange();
+    tellObserver();
+}
+
+const std::vector<ManagedObject *> &ListController::arrangedObjects() const
+{
+    arrangeInsertsNow();
+    return arranged_;
+}
+
+std::size_t ListController::selectionIndex() const
+{
+    arrangeInsertsNow();
+    return selection_.empty() ? noSelection : selection_.front();
+}
+
+std::vector<ManagedObject *> ListController::selectedObjects() const
+{
+    arrangeInsertsNow();
+    std::vector<ManagedObject *> selected;
+    selected.reserve(selection_.size());
+    for (std::size_t index : selection_)
+        selected.push_back(arranged_[index]);
+    return selected;
+}
+
+void ListController::setSelectionIndex(std::size_t index)
+{
+    arrangeInsertsNow();
+    selection_.clear();
+    if (index < arranged_.size())
+        selection_.push_back(index);
+    tellObserver();
+}
+
+void ListController::setSelectedObjects(std::span<ManagedObject *const> objects)
+{
+    arrangeInsertsNow();
+    const std::unordered_set<ManagedObject *> wanted(objects.begin(), objects.end());
+    selection_.clear();
+    for (std::size_t i = 0; i < arranged_.size(); ++i)
+        if (wanted.contains(arranged_[i]))
+            selection_.push_back(i);
+    tellObserver();
+}
+
+void ListController::removeSelectedObjects()
+{
+    // Each delete is announced back to this list, which drops the object from the arrangement.
+    for (ManagedObject *object : selectedObjects())
+        context_.deleteObject(object);
+}
+
+void ListController::rearrange() const
+{
+    // The selection follows its objects to their new places; those that leave the list leave it.
+    insertsPending_ = false;
+    std::vector<ManagedObject *> selected;
+    for (std::size_t index : selection_)
+        selected.push_back(arranged_[index]);
+    const Predicate *predicate = predicate_ ? &*predicate_ : nullptr;
+    arranged_ = context_.fetch(entityName_, predicate, sortKeys_);
+    selection_.clear();
+    if (selected.empty())
+        return;
+    const std::unordered_set<ManagedObject *> wanted(selected.begin(), selected.end());
+    for (std::size_t i = 0; i < arranged_.size(); ++i)
+        if (wanted.contains(arranged_[i]))
+            selection_.push_back(i);
+}
+
+void ListController::arrangeInsertsNow() const
+{
+    if (insertsPending_)
+        rearrange();
+}
+
+void ListController::contentChanged(ObjectContext::ContentChange change, ManagedObject *object)
+{
+    if (object->entityName() != entityName_)
+        return;
+    if (change == ObjectContext::ContentChange::deleted) {
+        dropDeleted(object);
+        return;
+    }
+    insertsPending_ = true;
+    if (observerQueued_)
+        return;
+    observerQueued_ = true;
+    QMetaObject::invokeMethod(
+        &queue_,
+        [this] {
+            observerQueued_ = false;
+            arrangeInsertsNow();
+            tellObserver();
+        },
+        Qt::QueuedConnection);
+}
+
+void ListController::dropDeleted(ManagedObject *object)
+{
+    const auto found = std::find(arranged_.begin(), arranged_.end(), object);
+    if (found == arranged_.end())
+        return;
+    const std::size_t index = std::size_t(found - arranged_.begin());
+    arranged_.erase(found);
+    std::erase(selection_, index);
+    for (std::size_t &selected : selection_)
+        if (selected > index)
+            --selected;
+    tellObserver();
+}
+
+void ListController::tellObserver() const
+{
+    if (observer_)
+        observer_();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "store/ObjectContext.h"
+#include "store/predicate/Predicate.h"
+
+#include <QObject>
+
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The objects of one entity as a list shows them: every live object of the entity in the context,
+// filtered by a predicate and sorted by sort keys, with a selection. Inserts and deletes of the
+// context reach the list as they happen, before any save. The list re-arranges when its content,
+// predicate or sort keys change; a changed attribute leaves the order alone until one of those
+// changes, so a row does not jump away while the user edits it.
+//
+// A deleted object leaves the list at once (it is freed after the next save). An inserted object
+// is arranged once its creator has set its values: at the next read of the list, or when the event
+// loop next runs, whichever comes first; the observer hears of it then.
+class ListController {
+public:
+    static constexpr std::size_t noSelection = std::numeric_limits<std::size_t>::max();
+    using Observer = std::function<void()>;
+
+    ListController(ObjectContext &context, std::string entityName);
+    ~ListController();
+    ListController(const ListController &) = delete;
+    ListController &operator=(const ListController &) = delete;
+
+    ObjectContext &context() const { return context_; }
+    std::string_view entityName() const { return entityName_; }
+
+    // No predicate: every object of the entity.
+    void setFilterPredicate(std::optional<Predicate> predicate);
+    const std::optional<Predicate> &filterPredicate() const { return predicate_; }
+    void setSortDescriptors(std::vector<SortDescriptor> sortKeys);
+    const std::vector<SortDescriptor> &sortDescriptors() const { return sortKeys_; }
+
+    const std::vector<ManagedObject *> &arrangedObjects() const;
+
+    // The arranged index of the first selected object; noSelection when nothing is selected.
+    std::size_t selectionIndex() const;
+    // The selected objects in arranged order.
+    std::vector<ManagedObject *> selectedObjects() const;
+    // An index past the end selects nothing.
+    void setSelectionIndex(std::size_t index);
+    // Objects that the list does not show are left out of the selection.
+    void setSelectedObjects(std::span<ManagedObject *const> objects);
+    // Deletes the selected objects from the context (they leave the list at once); nothing is saved.
+    void removeSelectedObjects();
+
+    // Told after every re-arrangement and every change of the selection.
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+private:
+    void rearrange() const;
+    void arrangeInsertsNow() const;
+    void contentChanged(ObjectContext::ContentChange change, ManagedObject *object);
+    void dropDeleted(ManagedObject *object);
+    void tellObserver() const;
+
+    ObjectContext &context_;
+    std::string entityName_;
+    ObjectContext::Token contentToken_;
+    std::optional<Predicate> predicate_;
+    std::vector<SortDescriptor> sortKeys_;
+    // Arranged on demand after an insert, hence mutable.
+    mutable std::vector<ManagedObject *> arranged_;
+    // Indexes into arranged_, ascending.
+    mutable std::vector<std::size_t> selection_;
+    mutable bool insertsPending_ = false;
+    bool observerQueued_ = false;
+    Observer observer_;
+    // Receives the queued arrangement of inserts; gone with the list, so nothing runs after it.
+    QObject queue_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "presentation/SyncController.h"
+
+#include <QStringList>
+
+// Synchronisation for tests: as available and as busy as the test says, every call recorded by
+// name, and the activity announced when the test starts or ends work.
+class RecordingSyncController final : public SyncController {
+public:
+    bool available = true;
+    bool busy = false;
+    QStringList calls;
+
+    bool isAvailable() const override { return available; }
+    bool isBusy() const override { return busy; }
+    void setupSynchronisation() override { calls << QStringLiteral("setupSynchronisation"); }
+    void synchronize() override { calls << QStringLiteral("synchronize"); }
+    void detach() override { calls << QStringLiteral("detach"); }
+
+    void work(bool working)
+    {
+        busy = working;
+        announceActivity(working);
+    }
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "presentation/Dialogs.h"
+
+#include <deque>
+#include <vector>
+
+// Dialogs for tests: every question is answered from a script and recorded, so a test states what
+// the user answers and then checks what the program asked. An unscripted alert gets its last
+// button (cancel), an unscripted file panel is cancelled, unscripted progress is not cancelled.
+class ScriptedDialogs final : public Dialogs {
+public:
+    // Answers, used in order.
+    std::deque<int> alertAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<bool> progressCancelled;
+
+    // What was asked, in order.
+    std::vector<Alert> alerts;
+    std::vector<Error> errors;
+    std::vector<FileChoice> saveChoices;
+    std::vector<FileChoice> openChoices;
+    std::vector<QString> progressTexts;
+
+    int runAlert(const Alert &alert) override;
+    void presentError(const Error &error) override;
+    std::optional<QString> chooseFileToSave(const FileChoice &choice) override;
+    std::optional<QString> chooseFileToOpen(const FileChoice &choice) override;
+    // Runs the work at once, on the caller's thread.
+    bool runWithProgress(const QString &text, const std::function<void()> &work) override;
+
+    // The texts of the alerts shown, for short assertions.
+    QStringList alertTexts() const;
+
+private:
+    std::optional<QString> nextFile();
+};

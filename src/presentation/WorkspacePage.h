@@ -1,0 +1,22 @@
+#pragma once
+
+// One view of the main window's stack, as the button bar and the menus see it. Each view offers
+// what it can do; the defaults are those of a view that has no help layer and creates nothing.
+class WorkspacePage {
+public:
+    virtual ~WorkspacePage() = default;
+
+    virtual void pageWillAppear() { }
+    virtual void pageWillDisappear() { }
+
+    virtual bool hasHelpLayer() const { return false; }
+    virtual void toggleHelpLayer() { }
+
+    // The welcome layer the calendar shows at the first starts.
+    virtual bool hasWelcomeLayer() const { return false; }
+    virtual void showWelcomeLayer() { }
+
+    // The view's new-object command (a new client in the clients view, a record in the calendar).
+    virtual bool offersNewCommand() const { return false; }
+    virtual void newButtonPressed() { }
+};

@@ -1,0 +1,96 @@
+#include "presentation/WorkspaceViewPresenter.h"
+
+#include "settings/OLBenutzerEinstellungen.h"
+
+WorkspaceViewPresenter::WorkspaceViewPresenter(
+    ObjectContext &mainContext, OLBenutzerEinstellungen &settings, Dialogs &dialogs)
+    : mainContext_(mainContext)
+    , settings_(settings)
+    , dialogs_(dialogs)
+{
+}
+
+WorkspaceViewPresenter::~WorkspaceViewPresenter()
+{
+    if (saveToken_)
+        mainContext_.removeDidSaveObserver(*saveToken_);
+}
+
+void WorkspaceViewPresenter::pageWillAppear()
+{
+    updateView();
+    if (!saveToken_)
+        saveToken_ = mainContext_.addDidSaveObserver([this](const SaveNotification &) { updateView(); });
+}
+
+void WorkspaceViewPresenter::pageWillDisappear()
+{
+    if (saveToken_) {
+        mainContext_.removeDidSaveObserver(*saveToken_);
+        saveToken_.reset();
+    }
+    saveIfChanged(mainContext_);
+}
+
+void WorkspaceViewPresenter::updateView()
+{
+    hideArchived_ = settings_.versteckeArchivierteObjekte();
+    tellView();
+}
+
+void WorkspaceViewPresenter::hideArchivedChangedByUser(bool on)
+{
+    settings_.setVersteckeArchivierteObjekte(on);
+    if (Status saved = settings_.sichereBenutzerEinstellungen(); !saved)
+        dialogs_.presentError(saved.error());
+    setzeFilterPredicates();
+    updateView();
+}
+
+void WorkspaceViewPresenter::onlyMarkedChangedByUser(bool on)
+{
+    onlyMarked_ = on;
+    setzeFilterPredicates();
+    updateView();
+}
+
+void WorkspaceViewPresenter::toggleHelpLayer()
+{
+    helpLayerShown_ = !helpLayerShown_;
+    tellView();
+}
+
+WorkspaceViewPresenter::DisplayPanel WorkspaceViewPresenter::displayPanelFor(const ListController &list)
+{
+    // The none value of an empty selection lies past every index.
+    const std::size_t index = list.selectionIndex();
+    if (index == ListController::noSelection || index >= list.arrangedObjects().size())
+        return DisplayPanel::nothingSelected;
+    return list.selectedObjects().empty() ? DisplayPanel::nothingSelected : DisplayPanel::form;
+}
+
+void WorkspaceViewPresenter::deleteButtonPressed(ListController &list, const Alert &alert)
+{
+    if (dialogs_.runAlert(alert) != 0)
+        return;
+    list.removeSelectedObjects();
+    saveIfChanged(list.context());
+}
+
+Alert WorkspaceViewPresenter::deleteAlert()
+{
+    return Alert::fromKeys(
+        "ALERT_TITLE_DELETE", "ALERT_TEXT_DELETE", {"BUTTON_TITLE_OK", "BUTTON_TITLE_ABBRECHEN"});
+}
+
+void WorkspaceViewPresenter::saveIfChanged(ObjectContext &context)
+{
+    if (context.hasChanges())
+        static_cast<void>(context.save());
+}
+
+void WorkspaceViewPresenter::tellView() const
+{
+    if (viewObserver_)
+        viewObserver_();
+}

@@ -1,0 +1,130 @@
+#include "views/ButtonBar.h"
+
+#include "presentation/ButtonBarPresenter.h"
+#include "presentation/OLMStyleUtil.h"
+#include "util/Localization.h"
+#include "views/BarButtons.h"
+#include "views/IconLibrary.h"
+
+#include <QPainter>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int iconSize = 30;
+constexpr int barWidth = 92;
+
+QColor white(double opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+} // namespace
+
+ButtonBar::ButtonBar(ButtonBarPresenter &presenter, const OLMStyleUtil &style, QWidget *parent)
+    : QWidget(parent)
+    , presenter_(presenter)
+    , style_(style)
+{
+    setObjectName(QStringLiteral("buttonBar"));
+    setFixedWidth(barWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 12, 6, 12);
+    layout->setSpacing(6);
+    buttonsLayout_ = new QVBoxLayout;
+    buttonsLayout_->setSpacing(4);
+    layout->addLayout(buttonsLayout_);
+    layout->addStretch();
+
+    syncIndicator_ = new QProgressBar(this);
+    syncIndicator_->setObjectName(QStringLiteral("syncIndicator"));
+    syncIndicator_->setRange(0, 0); // busy: no amount to show
+    syncIndicator_->setTextVisible(false);
+    syncIndicator_->setFixedHeight(6);
+    syncIndicator_->setAccessibleName(Localization::text("SYNC_INDICATOR"));
+    syncIndicator_->setToolTip(Localization::text("SYNC_INDICATOR"));
+    syncIndicator_->hide();
+    layout->addWidget(syncIndicator_);
+    rebuild();
+}
+
+void ButtonBar::rebuild()
+{
+    for (auto &[tag, button] : buttons_)
+        delete button;
+    buttons_.clear();
+    for (int tag : presenter_.offeredTags()) {
+        QToolButton *button = makeButton(tag);
+        // Help sits apart at the bottom of the buttons.
+        if (tag == BarTag::help)
+            buttonsLayout_->addSpacing(12);
+        buttonsLayout_->addWidget(button);
+        buttons_[tag] = button;
+    }
+    refresh();
+}
+
+QToolButton *ButtonBar::makeButton(int tag)
+{
+    const BarButton *look = BarButtons::find(tag);
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("barButton%1").arg(tag));
+    button->setText(Localization::text(look->labelKey));
+    button->setAccessibleName(button->text());
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(button, &QToolButton::clicked, this, [this, tag] { presenter_.selectTab(tag); });
+    return button;
+}
+
+void ButtonBar::refresh()
+{
+    const qreal ratio = devicePixelRatioF();
+    for (auto &[tag, button] : buttons_) {
+        const BarButton *look = BarButtons::find(tag);
+        const double opacity = presenter_.isHighlighted(tag) ? 1.0 : ButtonBarPresenter::dimmedOpacity;
+        button->setIcon(
+            IconLibrary::tintedIcon(QString::fromLatin1(look->icon), white(opacity), iconSize, ratio));
+        // The focus frame keeps keyboard users oriented on any of the app colours.
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid transparent;"
+                                             " border-radius: 8px; padding: 4px 2px; font-weight: 600; }"
+                                             "QToolButton:focus { border-color: white; }"
+                                             "QToolButton:hover { background: rgba(255,255,255,40); }")
+                                  .arg(white(opacity).name(QColor::HexArgb)));
+        if (tag == BarTag::help)
+            button->setEnabled(presenter_.helpAvailableNow());
+    }
+    update();
+}
+
+void ButtonBar::showSyncIndicator()
+{
+    syncIndicator_->show();
+}
+
+void ButtonBar::hideSyncIndicator()
+{
+    syncIndicator_->hide();
+}
+
+QToolButton *ButtonBar::button(int tag) const
+{
+    const auto found = buttons_.find(tag);
+    return found == buttons_.end() ? nullptr : found->second;
+}
+
+QColor ButtonBar::backgroundColor() const
+{
+    return style_.backgroundColorApp();
+}
+
+void ButtonBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), backgroundColor());
+}

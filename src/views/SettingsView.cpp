@@ -1,0 +1,211 @@
+#include "views/SettingsView.h"
+
+#include "presentation/OLMStyleUtil.h"
+#include "presentation/SettingsPresenter.h"
+#include "util/Localization.h"
+#include "views/IconLibrary.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int swatchSize = 34;
+
+QString colorNameKey(int code)
+{
+    return QStringLiteral("COLOR_NAME_%1").arg(code);
+}
+
+} // namespace
+
+SettingsView::SettingsView(SettingsPresenter &presenter, const OLMStyleUtil &style, QWidget *parent)
+    : QWidget(parent)
+    , presenter_(presenter)
+    , style_(style)
+{
+    setObjectName(QStringLiteral("settingsView"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(16);
+    column->addWidget(makeHeader());
+    column->addWidget(makeGeneralBox());
+    column->addWidget(makeColorBox());
+    column->addWidget(makeDaysBox());
+    column->addWidget(makeDatabaseBox());
+    column->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    presenter_.setViewObserver([this] { refresh(); });
+    refresh();
+}
+
+QWidget *SettingsView::makeHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel;
+    icon->setObjectName(QStringLiteral("appIcon"));
+    icon->setPixmap(IconLibrary::applicationIcon().pixmap(96, 96));
+    icon->setAccessibleName(Localization::text("WINDOW_TITLE"));
+    auto *titles = new QVBoxLayout;
+    auto *name = new QLabel(Localization::text("WINDOW_TITLE"));
+    QFont big = name->font();
+    big.setPointSizeF(big.pointSizeF() * 1.8);
+    big.setWeight(QFont::DemiBold);
+    name->setFont(big);
+    auto *version = new QLabel(SettingsPresenter::versionText());
+    version->setObjectName(QStringLiteral("versionStringTextField"));
+    titles->addStretch();
+    titles->addWidget(name);
+    titles->addWidget(version);
+    titles->addStretch();
+    row->addWidget(icon);
+    row->addSpacing(12);
+    row->addLayout(titles);
+    row->addStretch();
+    return header;
+}
+
+QCheckBox *SettingsView::makeCheckBox(
+    const char *objectName, const char *textKey, const std::function<void(bool)> &click)
+{
+    auto *box = new QCheckBox(Localization::text(textKey));
+    box->setObjectName(QString::fromLatin1(objectName));
+    connect(box, &QCheckBox::clicked, this, click);
+    return box;
+}
+
+QWidget *SettingsView::makeGeneralBox()
+{
+    auto *group = new QGroupBox(Localization::text("SETTINGS_GENERAL"));
+    auto *column = new QVBoxLayout(group);
+    helperAtLogin_ = makeCheckBox("startHelperAtLoginButton", "SETTINGS_HELPER_AT_LOGIN",
+        [this](bool on) { presenter_.startHelperAtLoginClicked(on); });
+    synchronisation_ = makeCheckBox(
+        "useiCloudSyncButton", "SETTINGS_SYNC", [this](bool on) { presenter_.synchronisationClicked(on); });
+    singleRecordMode_ = makeCheckBox("useSingleRecordModeButton", "SETTINGS_SINGLE_RECORD",
+        [this](bool on) { presenter_.singleRecordModeClicked(on); });
+    decimalTimeFormat_ = makeCheckBox("useDecimalTimeformatButton", "SETTINGS_DECIMAL",
+        [this](bool on) { presenter_.decimalTimeFormatClicked(on); });
+    for (QCheckBox *box : {helperAtLogin_, synchronisation_, singleRecordMode_, decimalTimeFormat_})
+        column->addWidget(box);
+    return group;
+}
+
+QWidget *SettingsView::makeColorBox()
+{
+    auto *group = new QGroupBox(Localization::text("SETTINGS_APP_COLOR"));
+    auto *row = new QHBoxLayout(group);
+    row->setSpacing(10);
+    for (std::size_t i = 0; i < colorButtons_.size(); ++i) {
+        const int code = SettingsPresenter::colorCodes[i];
+        auto *button = new QToolButton;
+        button->setObjectName(QStringLiteral("appColor%1Button").arg(i + 1));
+        button->setCheckable(true);
+        button->setFixedSize(swatchSize, swatchSize);
+        button->setFocusPolicy(Qt::StrongFocus);
+        const QString name = Localization::text(colorNameKey(code).toStdString());
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+        connect(button, &QToolButton::clicked, this, [this, i] { presenter_.colorButtonClicked(int(i)); });
+        colorButtons_[i] = button;
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return group;
+}
+
+QWidget *SettingsView::makeDaysBox()
+{
+    auto *group = new QGroupBox(Localization::text("SETTINGS_DAYS"));
+    auto *row = new QHBoxLayout(group);
+    days_ = new QSlider(Qt::Horizontal);
+    days_->setObjectName(QStringLiteral("daysToDisplaySlider"));
+    days_->setRange(SettingsPresenter::fewestDays, SettingsPresenter::mostDays);
+    days_->setPageStep(1);
+    days_->setTickPosition(QSlider::TicksBelow);
+    days_->setTickInterval(1);
+    // Told once the user lets go or steps by key, not for every position passed while dragging.
+    days_->setTracking(false);
+    days_->setAccessibleName(group->title());
+    days_->setFocusPolicy(Qt::StrongFocus);
+    connect(
+        days_, &QSlider::valueChanged, this, [this](int value) { presenter_.daysForWidgetChanged(value); });
+    connect(days_, &QSlider::sliderMoved, this, [this](int value) { daysValue_->setNum(value); });
+    daysValue_ = new QLabel;
+    daysValue_->setMinimumWidth(28);
+    row->addWidget(days_, 1);
+    row->addWidget(daysValue_);
+    return group;
+}
+
+QWidget *SettingsView::makeDatabaseBox()
+{
+    auto *group = new QGroupBox(Localization::text("SETTINGS_DATABASE"));
+    auto *row = new QHBoxLayout(group);
+    auto *backup = new QPushButton(Localization::text("SETTINGS_BACKUP"));
+    backup->setObjectName(QStringLiteral("backupDbButton"));
+    backup->setToolTip(Localization::text("BACKUP_DB_BUTTON_TOOLTIP"));
+    connect(backup, &QPushButton::clicked, this, [this] { presenter_.backupClicked(); });
+    auto *restore = new QPushButton(Localization::text("SETTINGS_RESTORE"));
+    restore->setObjectName(QStringLiteral("restoreDbButton"));
+    restore->setToolTip(Localization::text("RESTORE_DB_BUTTON_TOOLTIP"));
+    connect(restore, &QPushButton::clicked, this, [this] { presenter_.restoreClicked(); });
+    row->addWidget(backup);
+    row->addWidget(restore);
+    row->addStretch();
+    return group;
+}
+
+void SettingsView::refresh()
+{
+    const auto set = [](QCheckBox *box, bool on) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(on);
+    };
+    set(helperAtLogin_, presenter_.startHelperAtLogin());
+    set(synchronisation_, presenter_.synchronisationOn());
+    set(singleRecordMode_, presenter_.singleRecordMode());
+    set(decimalTimeFormat_, presenter_.decimalTimeFormat());
+    synchronisation_->setEnabled(presenter_.synchronisationAvailable());
+    synchronisation_->setToolTip(
+        presenter_.synchronisationAvailable() ? QString() : Localization::text("ALERT_TEXT_ICLOUD"));
+
+    const int chosen = presenter_.chosenColorButton();
+    for (std::size_t i = 0; i < colorButtons_.size(); ++i) {
+        QToolButton *button = colorButtons_[i];
+        const QSignalBlocker quiet(button);
+        button->setChecked(int(i) == chosen);
+        const QColor fill = style_.backgroundColorApp(SettingsPresenter::colorCodes[i]);
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px;"
+                                             " border: 3px solid palette(window); }"
+                                             "QToolButton:checked { border-color: palette(text); }"
+                                             "QToolButton:focus { border-color: palette(highlight); }")
+                                  .arg(fill.name())
+                                  .arg(swatchSize / 2));
+    }
+    {
+        const QSignalBlocker quiet(days_);
+        days_->setValue(presenter_.daysForWidget());
+    }
+    daysValue_->setNum(presenter_.daysForWidget());
+}

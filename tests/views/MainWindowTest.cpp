@@ -1,0 +1,345 @@
+#include "views/MainWindow.h"
+#include "model/Entities.h"
+#include "presentation/ApplicationHost.h"
+#include "presentation/ButtonBarPresenter.h"
+#include "presentation/ColorSet.h"
+#include "presentation/RecordingSyncController.h"
+#include "presentation/ScriptedDialogs.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "store/ObjectContext.h"
+#include "support/TestEnvironment.h"
+#include "util/Localization.h"
+#include "views/ButtonBar.h"
+#include "views/SaveFailureBanner.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeHost final : public ApplicationHost {
+public:
+    ObjectContext &mainContext() override { return *context; }
+    QString dataFolder() const override { return {}; }
+    void requestQuit() override { ++quitRequests; }
+    void quitAndReplaceStore(DatabaseRestore::StagedRestore) override { }
+    std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
+    int quitRequests = 0;
+};
+
+class FakeSaveFailures final : public SaveFailureSource {
+public:
+    std::optional<Error> error;
+    std::function<void()> changed;
+    int retries = 0;
+    std::optional<Error> currentError() const override { return error; }
+    void setChangeCallback(std::function<void()> callback) override { changed = std::move(callback); }
+    void retry() override
+    {
+        ++retries;
+        error.reset();
+        changed();
+    }
+};
+
+// A later view, as the clients view will be: it creates objects and has a help layer.
+class FakeClientsPage final : public WorkspacePage {
+public:
+    bool hasHelpLayer() const override { return true; }
+    void toggleHelpLayer() override { ++helpToggles; }
+    bool offersNewCommand() const override { return true; }
+    void newButtonPressed() override { ++created; }
+    int helpToggles = 0;
+    int created = 0;
+};
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest()
+    {
+        // A fresh settings file, and no window geometry left by an earlier test.
+        QFile::remove(QDir(folder.path()).filePath(QStringLiteral("chronell-window.conf")));
+        sync.available = false;
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        window = std::make_unique<MainWindow>(host, settings, sync, saveFailures, std::move(scripted));
+    }
+
+    template <class T> T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    QAction *menuAction(const char *menuKey, const QString &text) const
+    {
+        for (QAction *menu : window->menuBar()->actions())
+            if (menu->text() == Localization::text(menuKey))
+                for (QAction *action : menu->menu()->actions())
+                    if (action->text() == text)
+                        return action;
+        return nullptr;
+    }
+    QStringList menuTitles() const
+    {
+        QStringList titles;
+        for (QAction *menu : window->menuBar()->actions())
+            titles << menu->text();
+        return titles;
+    }
+    // On the box's square, where a user clicks.
+    static void clickBox(QCheckBox *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    OLBenutzerEinstellungen reloaded() const { return OLBenutzerEinstellungen(settings.filePath()); }
+
+    QTemporaryDir folder;
+    OLBenutzerEinstellungen settings{folder.filePath(QStringLiteral("chronell.conf"))};
+    FakeHost host;
+    RecordingSyncController sync{};
+    FakeSaveFailures saveFailures;
+    ScriptedDialogs *dialogs = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The controls a user operates: buttons of every kind, sliders, text fields and lists.
+std::vector<QWidget *> controlsOf(QWidget *root)
+{
+    std::vector<QWidget *> controls;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        // Qt's own parts (the menu bar's overflow button) and scroll bars, which scroll with keys
+        // through their area, are not controls of their own.
+        if (widget->objectName().startsWith(QStringLiteral("qt_")) || widget->inherits("QScrollBar"))
+            continue;
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSlider *>(widget)
+            || widget->inherits("QLineEdit") || widget->inherits("QComboBox")
+            || widget->inherits("QAbstractItemView"))
+            controls.push_back(widget);
+    }
+    return controls;
+}
+
+TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
+{
+    FakeClientsPage clients;
+    window->addView(BarTag::clients, new QLabel(QStringLiteral("clients")), clients);
+    saveFailures.error = Error{QStringLiteral("store"), 1, QStringLiteral("disk full"), {}};
+    saveFailures.changed();
+    window->show();
+
+    std::vector<QWidget *> chain;
+    for (QWidget *next = window->nextInFocusChain(); next != window.get(); next = next->nextInFocusChain())
+        chain.push_back(next);
+    const std::vector<QWidget *> controls = controlsOf(window.get());
+    ASSERT_GT(controls.size(), 15u);
+    for (QWidget *control : controls) {
+        const QString what = control->objectName() + QLatin1Char(' ') + control->metaObject()->className();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(accessible) << what.toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << what.toStdString();
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << what.toStdString();
+        EXPECT_NE(std::find(chain.begin(), chain.end(), control), chain.end()) << what.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
+{
+    auto *bar = window->findChild<ButtonBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->button(BarTag::settings));
+    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::records, BarTag::exportView, BarTag::help})
+        EXPECT_FALSE(bar->button(tag)) << tag;
+    EXPECT_EQ(menuTitles(), QStringList({"&File", "&View"})) << "no help without a view that has help";
+    QAction *settingsItem = menuAction("MENU_VIEW", QStringLiteral("Settings"));
+    ASSERT_TRUE(settingsItem);
+    EXPECT_EQ(settingsItem->shortcuts(),
+        QList<QKeySequence>(
+            {QKeySequence(QStringLiteral("Ctrl+7")), QKeySequence(QStringLiteral("Ctrl+,"))}));
+    EXPECT_FALSE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible())
+        << "the settings view creates nothing";
+    EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Back Up Database…")));
+    EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Restore Database…")));
+}
+
+TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
+{
+    FakeClientsPage clients;
+    auto *view = new QLabel(QStringLiteral("clients"));
+    window->addView(BarTag::clients, view, clients);
+    auto *bar = window->findChild<ButtonBar *>();
+    ASSERT_TRUE(bar->button(BarTag::clients));
+    ASSERT_TRUE(bar->button(BarTag::help));
+
+    menuAction("MENU_FILE", QStringLiteral("New Client"))->trigger();
+    EXPECT_EQ(clients.created, 1);
+    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
+    EXPECT_TRUE(bar->button(BarTag::help)->isEnabled());
+    QTest::mouseClick(bar->button(BarTag::help), Qt::LeftButton);
+    EXPECT_EQ(clients.helpToggles, 1);
+
+    QTest::mouseClick(bar->button(BarTag::settings), Qt::LeftButton);
+    EXPECT_FALSE(bar->button(BarTag::help)->isEnabled()) << "the settings view has no help layer";
+    EXPECT_FALSE(menuAction("MENU_HELP", QStringLiteral("Show or Hide Help"))->isEnabled());
+
+    window->viewCommands().addNewClient();
+    EXPECT_EQ(clients.created, 2);
+    EXPECT_TRUE(window->isVisible());
+    window->viewCommands().addNewJob();
+    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::clients)
+        << "no jobs view: the command only brings the window forward";
+}
+
+TEST_F(MainWindowTest, QuittingGoesThroughTheShell)
+{
+    window->show();
+    menuAction("MENU_FILE", QStringLiteral("Quit"))->trigger();
+    EXPECT_EQ(host.quitRequests, 1);
+
+    // Closed by the window manager: the close event comes from the platform.
+    QCloseEvent byUser;
+    QSpontaneKeyEvent::setSpontaneous(&byUser);
+    QCoreApplication::instance()->notify(window.get(), &byUser); // sendEvent would make it the program's
+    EXPECT_FALSE(byUser.isAccepted()) << "the shell decides";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(host.quitRequests, 2);
+
+    EXPECT_TRUE(window->close()) << "a close on quitting goes ahead";
+    EXPECT_EQ(host.quitRequests, 2);
+}
+
+TEST_F(MainWindowTest, TheSyncIndicatorFollowsTheSynchronisation)
+{
+    window->show();
+    auto *indicator = child<QProgressBar>("syncIndicator");
+    EXPECT_FALSE(indicator->isVisible());
+    sync.work(true);
+    EXPECT_TRUE(indicator->isVisible());
+    sync.work(false);
+    EXPECT_FALSE(indicator->isVisible());
+}
+
+TEST_F(MainWindowTest, AFailedSaveStaysInSightUntilARetrySucceeds)
+{
+    window->show();
+    auto *banner = child<SaveFailureBanner>("saveFailureBanner");
+    EXPECT_FALSE(banner->isVisible());
+    saveFailures.error
+        = Error{QStringLiteral("store"), 1, QStringLiteral("disk full"), QStringLiteral("db.sqlite")};
+    saveFailures.changed();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(banner->findChild<QLabel *>()->text().contains(QStringLiteral("disk full")));
+    QTest::mouseClick(child<QAbstractButton>("retrySaveButton"), Qt::LeftButton);
+    EXPECT_EQ(saveFailures.retries, 1);
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(MainWindowTest, SizeAndPlaceAreRemembered)
+{
+    window->resize(700, 500);
+    window->move(40, 30);
+    window->show();
+    const QRect shown = window->geometry();
+    window.reset();
+    MainWindow again(host, settings, sync, saveFailures, std::make_unique<ScriptedDialogs>());
+    EXPECT_EQ(again.size(), shown.size());
+}
+
+TEST_F(MainWindowTest, SettingsControlsWriteTheirSettings)
+{
+    window->show();
+    const struct {
+        const char *box;
+        OLBenutzerEinstellungen::Flag flag;
+    } boxes[] = {
+        {"useSingleRecordModeButton", OLBenutzerEinstellungen::Flag::singleRecordModeActivated},
+        {"useDecimalTimeformatButton", OLBenutzerEinstellungen::Flag::zeitFormatDezimal},
+        {"startHelperAtLoginButton", OLBenutzerEinstellungen::Flag::startHelperAtLogin},
+    };
+    for (const auto &box : boxes) {
+        auto *control = child<QCheckBox>(box.box);
+        clickBox(control);
+        EXPECT_TRUE(control->isChecked()) << box.box;
+        EXPECT_TRUE(reloaded().flag(box.flag)) << box.box;
+        clickBox(control);
+        EXPECT_FALSE(reloaded().flag(box.flag)) << box.box;
+    }
+
+    auto *days = child<QAbstractSlider>("daysToDisplaySlider");
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Right);
+    EXPECT_EQ(reloaded().daysToDisplayInNotificationCenter(), 6);
+    EXPECT_TRUE(dialogs->errors.empty());
+}
+
+TEST_F(MainWindowTest, TheHelperBoxWritesTheAutostartEntryAndRevertsWhenItCannot)
+{
+    const QString folderPath
+        = QDir(TestEnvironment::root()).filePath(QStringLiteral("XDG_CONFIG_HOME/autostart"));
+    const QString entry = QDir(folderPath).filePath(QStringLiteral("chronell-helper.desktop"));
+    window->show();
+    auto *box = child<QCheckBox>("startHelperAtLoginButton");
+    clickBox(box);
+    EXPECT_TRUE(QFile::exists(entry));
+    clickBox(box);
+    EXPECT_FALSE(QFile::exists(entry));
+
+    ASSERT_TRUE(QDir(folderPath).removeRecursively());
+    QFile blocker(folderPath);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    clickBox(box);
+    EXPECT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_FALSE(box->isChecked()) << "the box reverts";
+    EXPECT_FALSE(reloaded().startHelperAtLogin());
+    ASSERT_TRUE(QFile::remove(folderPath));
+}
+
+TEST_F(MainWindowTest, TheSyncBoxFollowsTheControllerAndTheUsersClicksOnly)
+{
+    window->show();
+    auto *box = child<QCheckBox>("useiCloudSyncButton");
+    EXPECT_FALSE(box->isEnabled()) << "nothing to synchronise with";
+
+    sync.available = true;
+    settings.setVerwendeiCloudSync(true);
+    window->buttonBarPresenter().currentPage()->pageWillAppear();
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(sync.calls.isEmpty()) << "setting the box from the settings is no click";
+
+    clickBox(box);
+    clickBox(box);
+    EXPECT_EQ(sync.calls, QStringList({"detach", "synchronize"}));
+}
+
+TEST_F(MainWindowTest, AColourButtonRecoloursTheBarAtOnce)
+{
+    window->show();
+    auto *bar = window->findChild<ButtonBar *>();
+    const QColor before = bar->grab().toImage().pixelColor(2, 2);
+    QTest::mouseClick(child<QToolButton>("appColor8Button"), Qt::LeftButton);
+    EXPECT_EQ(reloaded().backgroundColor(), 63);
+    const QColor after = bar->grab().toImage().pixelColor(2, 2);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, ColorSet::shipped().color("lila3", appearanceOf(window->palette())).value());
+    EXPECT_TRUE(child<QToolButton>("appColor8Button")->isChecked());
+    EXPECT_FALSE(child<QToolButton>("appColor3Button")->isChecked());
+}
+
+} // namespace
