@@ -49,7 +49,7 @@ bool ButtonBarPresenter::offers(int tag) const
     }
     if (tag == BarTag::exportView)
         return exportModes_ && page(tabOf(tag));
-    if (tag == 6 || tag < 0 || tag > BarTag::charts)
+    if (tag < 0 || tag > BarTag::charts)
         return false;
     return page(tabOf(tag)) != nullptr;
 }

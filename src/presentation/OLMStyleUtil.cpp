@@ -147,6 +147,14 @@ QColor OLMStyleUtil::budgetIconColor(BudgetIconColor state) const
     return iconColorNormal();
 }
 
+QColor OLMStyleUtil::budgetStepColor(RowViewSizes::BudgetStep step) const
+{
+    using Step = RowViewSizes::BudgetStep;
+    if (step == Step::percent100 || step == Step::percent75)
+        return iconColorGruen();
+    return step == Step::percent50 ? iconColorGelb() : iconColorRot();
+}
+
 QColor OLMStyleUtil::namedOr(std::string_view name, QColor fallback) const
 {
     return named(name).value_or(fallback);

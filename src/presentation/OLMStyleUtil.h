@@ -2,6 +2,7 @@
 
 #include "model/OLBudget.h"
 #include "presentation/ColorSet.h"
+#include "presentation/RowViewSizes.h"
 
 #include <QColor>
 
@@ -49,6 +50,8 @@ public:
     // when archived), else the archived colour when archived, else the normal colour.
     QColor textColorFor(const OLBillableEntity &object) const;
     QColor budgetIconColor(BudgetIconColor state) const;
+    // The fixed colour of each of a row's five budget icons.
+    QColor budgetStepColor(RowViewSizes::BudgetStep step) const;
 
 private:
     QColor namedOr(std::string_view name, QColor fallback) const;

@@ -6,6 +6,7 @@
 #include "views/BarButtons.h"
 #include "views/IconLibrary.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QToolButton>
@@ -38,13 +39,25 @@ ButtonBar::ButtonBar(ButtonBarPresenter &presenter, const OLMStyleUtil &style, Q
     layout->addLayout(buttonsLayout_);
     layout->addStretch();
 
-    syncIndicator_ = new QProgressBar(this);
+    // The sync glyph over a busy bar: light on the app colour, shown while synchronisation works.
+    syncIndicator_ = new QWidget(this);
     syncIndicator_->setObjectName(QStringLiteral("syncIndicator"));
-    syncIndicator_->setRange(0, 0); // busy: no amount to show
-    syncIndicator_->setTextVisible(false);
-    syncIndicator_->setFixedHeight(6);
-    syncIndicator_->setAccessibleName(Localization::text("SYNC_INDICATOR"));
     syncIndicator_->setToolTip(Localization::text("SYNC_INDICATOR"));
+    syncIndicator_->setAccessibleName(Localization::text("SYNC_INDICATOR"));
+    auto *indicatorLayout = new QVBoxLayout(syncIndicator_);
+    indicatorLayout->setContentsMargins(0, 0, 0, 0);
+    indicatorLayout->setSpacing(4);
+    syncGlyph_ = new QLabel;
+    syncGlyph_->setAlignment(Qt::AlignHCenter);
+    auto *busy = new QProgressBar;
+    busy->setRange(0, 0); // busy: no amount to show
+    busy->setTextVisible(false);
+    busy->setFixedHeight(5);
+    busy->setAccessibleName(Localization::text("SYNC_INDICATOR"));
+    busy->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255,255,255,60); border: none;"
+                                       " border-radius: 2px; } QProgressBar::chunk { background: white; }"));
+    indicatorLayout->addWidget(syncGlyph_);
+    indicatorLayout->addWidget(busy);
     syncIndicator_->hide();
     layout->addWidget(syncIndicator_);
     rebuild();
@@ -99,6 +112,7 @@ void ButtonBar::refresh()
         if (tag == BarTag::help)
             button->setEnabled(presenter_.helpAvailableNow());
     }
+    syncGlyph_->setPixmap(IconLibrary::tinted(QStringLiteral("sync"), Qt::white, 22, ratio));
     update();
 }
 

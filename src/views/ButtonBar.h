@@ -6,6 +6,7 @@
 
 class ButtonBarPresenter;
 class OLMStyleUtil;
+class QLabel;
 class QProgressBar;
 class QToolButton;
 class QVBoxLayout;
@@ -39,5 +40,6 @@ private:
     const OLMStyleUtil &style_;
     QVBoxLayout *buttonsLayout_;
     std::map<int, QToolButton *> buttons_;
-    QProgressBar *syncIndicator_;
+    QWidget *syncIndicator_;
+    QLabel *syncGlyph_;
 };

@@ -83,6 +83,7 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
     SaveFailureSource &saveFailures, std::unique_ptr<Dialogs> dialogs)
     : host_(host)
     , settings_(settings)
+    , sync_(sync)
     , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
     , style_(std::make_unique<OLMStyleUtil>(ColorSet::shipped(), settings, appearanceOf(palette())))
     , backup_(std::make_unique<DatabaseBackupFlow>(host, *dialogs_))
@@ -123,6 +124,8 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
 
 MainWindow::~MainWindow()
 {
+    // The controller outlives the window; its next activity must not reach a window that is gone.
+    sync_.setActivityObserver({});
     saveGeometry();
 }
 
@@ -143,7 +146,10 @@ void MainWindow::addView(int tabIndex, QWidget *view, WorkspacePage &page)
 
 void MainWindow::buildMenus()
 {
+    // Built again whenever a view joins: the old menus and their actions go.
     menuBar()->clear();
+    qDeleteAll(menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
+    viewActions_ = nullptr;
     ButtonBarPresenter &bar = *barPresenter_;
 
     QMenu *file = menuBar()->addMenu(Localization::text("MENU_FILE"));

@@ -66,6 +66,7 @@ private:
 
     ApplicationHost &host_;
     OLBenutzerEinstellungen &settings_;
+    SyncController &sync_;
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<OLMStyleUtil> style_;
     std::unique_ptr<DatabaseBackupFlow> backup_;

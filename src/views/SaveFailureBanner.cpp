@@ -29,6 +29,12 @@ SaveFailureBanner::SaveFailureBanner(SaveFailureSource &source, QWidget *parent)
     refresh();
 }
 
+SaveFailureBanner::~SaveFailureBanner()
+{
+    // The source outlives the window; it must not call into a banner that is gone.
+    source_.setChangeCallback({});
+}
+
 void SaveFailureBanner::refresh()
 {
     const std::optional<Error> error = source_.currentError();

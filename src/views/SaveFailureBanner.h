@@ -26,6 +26,7 @@ class SaveFailureBanner final : public QFrame {
     Q_OBJECT
 public:
     explicit SaveFailureBanner(SaveFailureSource &source, QWidget *parent = nullptr);
+    ~SaveFailureBanner() override;
 
     void refresh();
 

@@ -44,9 +44,12 @@ SettingsView::SettingsView(SettingsPresenter &presenter, const OLMStyleUtil &sty
     column->addWidget(makeDatabaseBox());
     column->addStretch();
 
+    // Lines of a readable length on a wide window.
+    content->setMaximumWidth(760);
     auto *scroll = new QScrollArea;
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);

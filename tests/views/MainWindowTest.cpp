@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, QuittingGoesThroughTheShell)
 TEST_F(MainWindowTest, TheSyncIndicatorFollowsTheSynchronisation)
 {
     window->show();
-    auto *indicator = child<QProgressBar>("syncIndicator");
+    auto *indicator = child<QWidget>("syncIndicator");
     EXPECT_FALSE(indicator->isVisible());
     sync.work(true);
     EXPECT_TRUE(indicator->isVisible());
