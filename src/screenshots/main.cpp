@@ -1,0 +1,154 @@
+// Pictures of the main window for the documentation: the window over a small store, in a light and
+// a dark palette and two app colours, and the settings view alone. Run by scripts/screenshots
+// under a virtual display with a temporary home; writes PNG files into the folder it is given.
+
+#include "model/Entities.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "model/OLEintrag.h"
+#include "presentation/ApplicationHost.h"
+#include "presentation/SyncController.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "store/StoreLocation.h"
+#include "store/StoreOpening.h"
+#include "util/Clock.h"
+#include "views/MainWindow.h"
+#include "views/SaveFailureBanner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+class ScreenshotHost final : public ApplicationHost {
+public:
+    explicit ScreenshotHost(std::unique_ptr<ObjectContext> context)
+        : context_(std::move(context))
+    {
+    }
+    ObjectContext &mainContext() override { return *context_; }
+    QString dataFolder() const override { return StoreLocation::databaseDirectory(); }
+    void requestQuit() override { QCoreApplication::quit(); }
+    void quitAndReplaceStore(DatabaseRestore::StagedRestore) override { QCoreApplication::quit(); }
+
+private:
+    std::unique_ptr<ObjectContext> context_;
+};
+
+class NoSaveFailures final : public SaveFailureSource {
+public:
+    std::optional<Error> currentError() const override { return std::nullopt; }
+    void setChangeCallback(std::function<void()>) override { }
+    void retry() override { }
+};
+
+// A client with a job and a week of records, so the store is not empty.
+void fillFixtureStore(ObjectContext &context)
+{
+    auto *client = static_cast<OLAuftraggeber *>(context.insertNewObject(OLAuftraggeber::entityName));
+    client->setName(QStringLiteral("Acme"));
+    auto *job = static_cast<OLAuftrag *>(context.insertNewObject(OLAuftrag::entityName));
+    job->setName(QStringLiteral("Website"));
+    job->setAuftraggeber(client);
+    const Timestamp monday = Timestamp::fromSecondsSinceEpoch(1'709'535'600); // 2024-03-04 08:00 Berlin
+    for (int day = 0; day < 5; ++day) {
+        auto *record = static_cast<OLEintrag *>(context.insertNewObject(OLEintrag::entityName));
+        record->setAuftrag(job);
+        record->setStartZeit(monday.addingSeconds(day * 86'400.0));
+        record->setStopZeit(monday.addingSeconds(day * 86'400.0 + 3.5 * 3600));
+    }
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    // The shades of a dark desktop theme: fields and buttons a step lighter than the window.
+    const QColor window(36, 37, 41), base(56, 58, 64), text(232, 232, 236);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(60, 62, 68));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, QColor(10, 132, 198));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 146));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 126));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 126));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 126));
+    return palette;
+}
+
+struct Shot {
+    const char *file;
+    bool dark;
+    int appColor;
+    bool settingsViewOnly;
+};
+
+bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenutzerEinstellungen &settings)
+{
+    QApplication::setPalette(shot.dark ? darkPalette() : QApplication::style()->standardPalette());
+    settings.setBackgroundColor(shot.appColor);
+    NoSyncController sync;
+    NoSaveFailures saveFailures;
+    MainWindow window(host, settings, sync, saveFailures);
+    window.resize(1000, 700);
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QWidget *subject
+        = shot.settingsViewOnly ? window.findChild<QWidget *>(QStringLiteral("settingsView")) : &window;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(shot.file));
+    if (!subject || !subject->grab().save(path)) {
+        std::fprintf(stderr, "chronell-screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    QTextStream(stdout) << path << '\n';
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: chronell-screenshots FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+
+    Result<std::unique_ptr<ObjectContext>> opened = StoreOpening::openContext(chronellEntities());
+    if (!opened) {
+        std::fprintf(stderr, "chronell-screenshots: %s\n", qPrintable(opened.error().message));
+        return 1;
+    }
+    fillFixtureStore(*opened.value());
+    if (Status saved = opened.value()->save(); !saved) {
+        std::fprintf(stderr, "chronell-screenshots: %s\n", qPrintable(saved.error().message));
+        return 1;
+    }
+    ScreenshotHost host(std::move(opened).value());
+    OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
+
+    const Shot shots[] = {
+        {"main-window-light.png", false, 43, false},
+        {"main-window-dark.png", true, 63, false},
+        {"settings-view.png", false, 13, true},
+    };
+    for (const Shot &shot : shots)
+        if (!take(shot, folder, host, settings))
+            return 1;
+    return 0;
+}
