@@ -16,6 +16,10 @@ public:
     virtual bool hasWelcomeLayer() const { return false; }
     virtual void showWelcomeLayer() { }
 
+    // Hands what is being typed to its object before the program saves; false when a field holds
+    // what cannot be taken.
+    virtual bool commitEditing() { return true; }
+
     // The view's new-object command (a new client in the clients view, a record in the calendar).
     virtual bool offersNewCommand() const { return false; }
     virtual void newButtonPressed() { }

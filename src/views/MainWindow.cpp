@@ -243,6 +243,14 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+bool MainWindow::commitEditing()
+{
+    if (QWidget *focused = focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    WorkspacePage *page = barPresenter_->currentPage();
+    return !page || page->commitEditing();
+}
+
 void MainWindow::showSyncIndicator()
 {
     bar_->showSyncIndicator();

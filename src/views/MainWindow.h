@@ -42,6 +42,9 @@ public:
     void addView(int tabIndex, QWidget *view, WorkspacePage &page);
 
     void bringToFront() override;
+    // Ends the edit of the focused field (its view takes the text as the field is left), then asks
+    // the view shown whether everything typed could be taken. The shell calls it before it saves.
+    bool commitEditing();
     void showSyncIndicator() override;
     void hideSyncIndicator() override;
     ViewCommands &viewCommands() override;

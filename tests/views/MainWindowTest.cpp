@@ -15,11 +15,13 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -60,6 +62,8 @@ public:
 // A later view, as the clients view will be: it creates objects and has a help layer.
 class FakeClientsPage final : public WorkspacePage {
 public:
+    bool commitEditing() override { return takesWhatIsTyped; }
+    bool takesWhatIsTyped = true;
     bool hasHelpLayer() const override { return true; }
     void toggleHelpLayer() override { ++helpToggles; }
     bool offersNewCommand() const override { return true; }
@@ -203,6 +207,26 @@ TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
     window->viewCommands().addNewJob();
     EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::clients)
         << "no jobs view: the command only brings the window forward";
+}
+
+TEST_F(MainWindowTest, CommittingAnEditEndsItAndAsksTheViewShown)
+{
+    FakeClientsPage clients;
+    auto *field = new QLineEdit;
+    window->addView(BarTag::clients, field, clients);
+    window->buttonBarPresenter().selectTab(BarTag::clients);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Acme"));
+    ASSERT_TRUE(field->hasFocus());
+    int finished = 0;
+    QObject::connect(field, &QLineEdit::editingFinished, [&] { ++finished; });
+    EXPECT_TRUE(window->commitEditing());
+    EXPECT_EQ(finished, 1) << "the field was left, so its view took the text";
+    clients.takesWhatIsTyped = false;
+    EXPECT_FALSE(window->commitEditing());
 }
 
 TEST_F(MainWindowTest, QuittingGoesThroughTheShell)
