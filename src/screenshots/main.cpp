@@ -42,9 +42,12 @@ private:
 
 class NoSaveFailures final : public SaveFailureSource {
 public:
-    std::optional<Error> currentError() const override { return std::nullopt; }
-    void setChangeCallback(std::function<void()>) override { }
-    void retry() override { }
+    const std::optional<Error> &currentError() const override { return none_; }
+    void setChangeObserver(std::function<void()>) override { }
+    Status retry() override { return success(); }
+
+private:
+    std::optional<Error> none_;
 };
 
 // A client with a job and a week of records, so the store is not empty.

@@ -20,24 +20,25 @@ SaveFailureBanner::SaveFailureBanner(SaveFailureSource &source, QWidget *parent)
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     retry_ = new QPushButton(Localization::text("BUTTON_TITLE_RETRY"));
     retry_->setObjectName(QStringLiteral("retrySaveButton"));
-    connect(retry_, &QPushButton::clicked, this, [this] { source_.retry(); });
+    // The outcome of the retry reaches the banner through the change observer.
+    connect(retry_, &QPushButton::clicked, this, [this] { static_cast<void>(source_.retry()); });
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->addWidget(message_, 1);
     row->addWidget(retry_);
-    source_.setChangeCallback([this] { refresh(); });
+    source_.setChangeObserver([this] { refresh(); });
     refresh();
 }
 
 SaveFailureBanner::~SaveFailureBanner()
 {
     // The source outlives the window; it must not call into a banner that is gone.
-    source_.setChangeCallback({});
+    source_.setChangeObserver({});
 }
 
 void SaveFailureBanner::refresh()
 {
-    const std::optional<Error> error = source_.currentError();
+    const std::optional<Error> &error = source_.currentError();
     setVisible(error.has_value());
     if (!error)
         return;

@@ -49,13 +49,14 @@ public:
     std::optional<Error> error;
     std::function<void()> changed;
     int retries = 0;
-    std::optional<Error> currentError() const override { return error; }
-    void setChangeCallback(std::function<void()> callback) override { changed = std::move(callback); }
-    void retry() override
+    const std::optional<Error> &currentError() const override { return error; }
+    void setChangeObserver(std::function<void()> observer) override { changed = std::move(observer); }
+    Status retry() override
     {
         ++retries;
         error.reset();
         changed();
+        return success();
     }
 };
 
