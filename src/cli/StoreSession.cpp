@@ -10,8 +10,12 @@
 
 Result<StoreSession> StoreSession::forReading()
 {
-    // Before the first write there is nothing stored; reading must not create the store.
-    if (!QFileInfo::exists(StoreLocation::databaseFile()))
+    // Before the first write there is nothing stored; reading must not create the store. A plain file
+    // where the data folder belongs is no empty store: the opening reports it.
+    const QFileInfo folder(StoreLocation::databaseDirectory());
+    const bool nothingStored
+        = !folder.exists() || (folder.isDir() && !QFileInfo::exists(StoreLocation::databaseFile()));
+    if (nothingStored)
         return StoreSession(ObjectContext::inMemory(chronellEntities()));
     Result<std::unique_ptr<ObjectContext>> context
         = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadOnly);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -48,6 +49,10 @@ const char *messageKey(Failure failure)
         return "DATABASE_IMPORT_IN_USE";
     case ReplaceFailed:
         return "DATABASE_IMPORT_REPLACE_FAILED";
+    case PutBackFailed:
+        return "DATABASE_IMPORT_PUT_BACK_FAILED";
+    case NotSynced:
+        return "DATABASE_IMPORT_NOT_SYNCED";
     }
     return "DATABASE_IMPORT_PROBLEM";
 }
@@ -130,22 +135,12 @@ Status checkStagedStore(const QString &folder)
     return success();
 }
 
-// Moves files aside and, unless told that all went well, puts them back where they were.
+// Moves files aside and puts them back where they were when asked.
 class MovedAside {
 public:
     explicit MovedAside(QString folder)
         : folder_(std::move(folder))
     {
-    }
-    MovedAside(const MovedAside &) = delete;
-    MovedAside &operator=(const MovedAside &) = delete;
-    ~MovedAside()
-    {
-        if (kept_)
-            return;
-        for (auto it = moves_.rbegin(); it != moves_.rend(); ++it)
-            (void)std::rename(
-                QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
     }
 
     // False only when the file is there and cannot be moved; a missing file needs no moving.
@@ -159,12 +154,23 @@ public:
         }
         return errno == ENOENT;
     }
-    void keep() { kept_ = true; }
+
+    // Every file that could not go back, with the system's reason; empty when all went back.
+    QStringList putBack()
+    {
+        QStringList stuck;
+        for (auto it = moves_.rbegin(); it != moves_.rend(); ++it)
+            if (std::rename(
+                    QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData())
+                != 0)
+                stuck << systemReason(it->second);
+        moves_.clear();
+        return stuck;
+    }
 
 private:
     QString folder_;
     std::vector<std::pair<QString, QString>> moves_;
-    bool kept_ = false;
 };
 
 } // namespace
@@ -196,17 +202,26 @@ Status StagedRestore::replaceStore()
     // A hot "-journal" would be rolled back into the new file and a "-wal" replayed onto it, both
     // as if they were its own; so the old store's companions leave before the new store arrives.
     MovedAside companions(staging_->path());
+    // A companion that cannot go back (a hot journal holds the undo of the old store's last save)
+    // stays in the staging folder, which is then kept and named.
+    const auto undone = [&](Error failure) -> Error {
+        const QStringList stuck = companions.putBack();
+        if (stuck.isEmpty())
+            return failure;
+        staging_->setAutoRemove(false);
+        return restoreFailure(PutBackFailed, stuck.join(QStringLiteral("; ")));
+    };
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         if (!companions.move(storePath + QLatin1String(suffix)))
-            return restoreFailure(ReplaceFailed, systemReason(storePath + QLatin1String(suffix)));
+            return undone(restoreFailure(ReplaceFailed, systemReason(storePath + QLatin1String(suffix))));
     const QString stagedStore = QDir(staging_->path()).filePath(DatabaseBackupPaths::storeFileName);
     if (std::rename(QFile::encodeName(stagedStore).constData(), QFile::encodeName(storePath).constData())
         != 0)
-        return restoreFailure(ReplaceFailed, systemReason(storePath));
-    companions.keep();
-    // The rename is durable only once the folder itself is on disk.
-    (void)syncToDisk(dataFolder_, O_RDONLY | O_DIRECTORY);
+        return undone(restoreFailure(ReplaceFailed, systemReason(storePath)));
     staging_.reset();
+    // The rename is durable only once the folder itself is on disk.
+    if (!syncToDisk(dataFolder_, O_RDONLY | O_DIRECTORY))
+        return restoreFailure(NotSynced, systemReason(dataFolder_));
     return success();
 }
 

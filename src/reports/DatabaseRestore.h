@@ -31,6 +31,8 @@ enum Failure {
     InvalidDatabase, // the store file is empty, damaged, or not a store of this program
     InUse, // another writer holds the store
     ReplaceFailed, // the files could not be unpacked or put in place
+    PutBackFailed, // not put in place, and files of the old store did not go back: kept aside
+    NotSynced, // put in place, but the system did not confirm that the data folder is on disk
 };
 
 // The failure with its message for the person restoring; `details` names the file or entry and
@@ -49,7 +51,9 @@ public:
     // Puts the restored store in the place of the current one with one rename, under the store's
     // one-writer lock: the program must have closed its store first, and another writer makes this
     // fail. Companions of the old store ("-journal", "-wal", "-shm") are taken away first, because
-    // SQLite would apply them to the new file. On failure the old store stays as it was.
+    // SQLite would apply them to the new file. On failure the old store stays as it was, except
+    // after PutBackFailed: then the companions that did not go back stay in the staging folder,
+    // which is kept, and the failure names them.
     Status replaceStore();
 
 private:

@@ -3,7 +3,10 @@
 #include "store/ObjectContextState.h"
 #include "store/ValueOrdering.h"
 
+#include "util/Localization.h"
+
 #include <QByteArray>
+#include <QDebug>
 
 #include <algorithm>
 #include <map>
@@ -73,6 +76,38 @@ void ObjectContext::State::link(ManagedObject *source, int relationshipIndex, Ma
         link.one = target;
 }
 
+// Links to rows that do not exist read as no link. Our own saves never leave one, so they tell of a
+// store changed by other means; the log hears of them once per load, not once per link.
+class ObjectContext::State::MissingTargets {
+public:
+    // The link from row `sourceId` of `source` to row `targetId`, one of which is missing.
+    void note(
+        const EntityDescription &source, std::int64_t sourceId, int relationshipIndex, std::int64_t targetId)
+    {
+        if (count_++ > 0)
+            return;
+        const RelationshipDescription &relationship = source.relationships[std::size_t(relationshipIndex)];
+        const auto text
+            = [](std::string_view name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); };
+        first_ = QStringLiteral("%1 %2 %3 -> %4 %5")
+                     .arg(text(source.name))
+                     .arg(sourceId)
+                     .arg(text(relationship.name), text(relationship.destinationEntity))
+                     .arg(targetId);
+    }
+
+    void report(const QString &filePath) const
+    {
+        if (count_ > 0)
+            qWarning().noquote() << Localization::text("STORE_LOG_MISSING_LINK_TARGETS")
+                                        .arg(filePath, QString::number(count_), first_);
+    }
+
+private:
+    std::size_t count_ = 0;
+    QString first_;
+};
+
 Status ObjectContext::State::load()
 {
     std::vector<const EntityDescription *> descriptions;
@@ -80,7 +115,15 @@ Status ObjectContext::State::load()
         descriptions.push_back(entity.entityClass.description);
     if (Status attached = store->attach(descriptions); !attached)
         return attached;
+    MissingTargets missing;
+    Status read = store->readConsistently([&] { return loadRows(missing); });
+    if (read)
+        missing.report(store->filePath());
+    return read;
+}
 
+Status ObjectContext::State::loadRows(MissingTargets &missing)
+{
     // Rows come in id order. Ids are usually 1..n without gaps, so the position is tried first;
     // the search runs over the ids alone, never touching the objects.
     std::vector<std::vector<std::int64_t>> idsOf(entities.size());
@@ -99,10 +142,11 @@ Status ObjectContext::State::load()
     };
     auto linkToOne = [&](ManagedObject *source, const RelationshipEnd &end, int relationshipIndex,
                          std::int64_t targetId) {
-        // A link to a row that no longer exists reads as no link.
         ManagedObject *target = find(end.destination, targetId);
-        if (!target)
+        if (!target) {
+            missing.note(source->entity(), source->storeId_, relationshipIndex, targetId);
             return;
+        }
         link(source, relationshipIndex, target);
         // A to-one inverse stores its own column and links itself.
         if (end.inverseToMany)
@@ -153,8 +197,11 @@ Status ObjectContext::State::load()
         const RelationshipEnd &end = entities[stored.entityIndex].ends[std::size_t(stored.relationshipIndex)];
         ManagedObject *source = find(stored.entityIndex, stored.sourceId);
         ManagedObject *target = find(end.destination, stored.targetId);
-        if (!source || !target)
+        if (!source || !target) {
+            missing.note(*entities[stored.entityIndex].entityClass.description, stored.sourceId,
+                stored.relationshipIndex, stored.targetId);
             return;
+        }
         link(source, stored.relationshipIndex, target);
         if (end.inverse >= 0)
             link(target, end.inverse, source);

@@ -158,7 +158,10 @@ struct ObjectContext::State {
         }
     };
 
+    // Attaches the store and loads every object in one read of the file.
     Status load();
+    class MissingTargets;
+    Status loadRows(MissingTargets &missing);
     void link(ManagedObject *source, int relationshipIndex, ManagedObject *target);
     void nullifyReferencesTo(ManagedObject *object);
     void runWillSaveHooks();

@@ -59,6 +59,34 @@ Result<VersionInfo> readVersionInfo(Database &database)
     return info;
 }
 
+QString lockFileOf(const QString &filePath)
+{
+    return filePath + QStringLiteral(".lock");
+}
+
+// A writer killed inside its transaction leaves a hot journal, and only a connection that may write
+// can roll it back: until one does, every read-only open fails. When the writer's lock is free, the
+// writer is gone and one open for writing rolls its transaction back. When the lock is held, a
+// writer is at work (one that has just started rolls the journal back itself), and a reader must
+// not take its files from under it.
+Status rollBackDeadWriter(const QString &filePath)
+{
+    Result<StoreLock> lock = StoreLock::acquire(lockFileOf(filePath));
+    if (!lock) {
+        if (lock.error().domain == StoreErrors::domain && lock.error().code == StoreErrors::InUse)
+            return StoreErrors::beingWritten(filePath);
+        return lock.error();
+    }
+    Result<Database> database = Database::open(filePath, Database::Mode::ReadWrite);
+    if (!database)
+        return database.error();
+    // The first read rolls the journal back.
+    Result<std::int64_t> read = database->queryInteger("SELECT count(*) FROM sqlite_schema");
+    if (!read)
+        return read.error();
+    return success();
+}
+
 std::string joined(const std::vector<std::string> &parts, std::string_view separator)
 {
     std::string result;
@@ -178,7 +206,7 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(const QString &fi
 {
     std::optional<StoreLock> lock;
     if (access == Access::ReadWrite) {
-        Result<StoreLock> acquired = StoreLock::acquire(filePath + QStringLiteral(".lock"));
+        Result<StoreLock> acquired = StoreLock::acquire(lockFileOf(filePath));
         if (!acquired)
             return acquired.error();
         lock.emplace(std::move(acquired).value());
@@ -192,6 +220,11 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(const QString &fi
         return database.error();
 
     Result<VersionInfo> info = readVersionInfo(database.value());
+    if (!info && info.error().code == SQLITE_READONLY_ROLLBACK) {
+        if (Status rolledBack = rollBackDeadWriter(filePath); !rolledBack)
+            return rolledBack.error();
+        info = readVersionInfo(database.value());
+    }
     if (!info) {
         const Error &error = info.error();
         if ((error.code & 0xff) == SQLITE_NOTADB)
@@ -227,13 +260,17 @@ Status PersistentStore::State::readShape()
     Result<Statement> columns = database.prepare("SELECT name FROM pragma_table_info(?)");
     if (!columns)
         return columns.error();
-    for (Result<bool> row = tables->step(); row.ok() && row.value(); row = tables->step())
-        existingTables.insert(std::string(tables->utf8(0)));
+    // A shape read only in part would pass missing columns for absent values and missing tables
+    // for empty ones.
+    if (Status read = tables->forEachRow([&] { existingTables.insert(std::string(tables->utf8(0))); }); !read)
+        return read;
     for (const std::string &table : existingTables) {
         columns->bindText(0, table);
-        for (Result<bool> row = columns->step(); row.ok() && row.value(); row = columns->step())
-            existingColumns.emplace(table, std::string(columns->utf8(0)));
+        Status read
+            = columns->forEachRow([&] { existingColumns.emplace(table, std::string(columns->utf8(0))); });
         columns->reset();
+        if (!read)
+            return read;
     }
     return success();
 }
@@ -345,16 +382,31 @@ Status PersistentStore::attach(std::span<const EntityDescription *const> entitie
     if (!schema)
         return schema.error();
     s.schema = std::move(schema).value();
-    if (Status shape = s.readShape(); !shape)
-        return shape;
+    // A reader reads the shape inside its snapshot (readConsistently).
     if (s.access == Access::ReadOnly)
         return success();
+    if (Status shape = s.readShape(); !shape)
+        return shape;
     Result<std::int64_t> version = s.database.queryInteger("PRAGMA user_version");
     if (!version)
         return version.error();
     if (Status migrated = s.migrate(version.value()); !migrated)
         return migrated;
     return s.prepareWrites();
+}
+
+Status PersistentStore::readConsistently(const std::function<Status()> &reading)
+{
+    State &s = *state_;
+    Result<Transaction> snapshot = Transaction::begin(s.database, Transaction::Kind::Read);
+    if (!snapshot)
+        return snapshot.error();
+    // The shape is read again inside the snapshot, so that it is the shape of the rows read.
+    if (Status shape = s.readShape(); !shape)
+        return shape;
+    if (Status read = reading(); !read)
+        return read;
+    return snapshot->commit();
 }
 
 Status PersistentStore::readObjects(
@@ -368,12 +420,7 @@ Status PersistentStore::readObjects(
     if (!select)
         return select.error();
     const StoredRow row(select.value(), table);
-    Result<bool> stepped = select->step();
-    for (; stepped.ok() && stepped.value(); stepped = select->step())
-        each(row);
-    if (!stepped)
-        return stepped.error();
-    return success();
+    return select->forEachRow([&] { each(row); });
 }
 
 Status PersistentStore::readLinks(const std::function<void(const StoredLink &)> &each)
@@ -385,11 +432,11 @@ Status PersistentStore::readLinks(const std::function<void(const StoredLink &)> 
         Result<Statement> select = s.database.prepare("SELECT \"_source\", \"_target\" FROM " + join.name);
         if (!select)
             return select.error();
-        Result<bool> stepped = select->step();
-        for (; stepped.ok() && stepped.value(); stepped = select->step())
+        Status read = select->forEachRow([&] {
             each({join.ownerEntity, join.relationshipIndex, select->integer(0), select->integer(1)});
-        if (!stepped)
-            return stepped.error();
+        });
+        if (!read)
+            return read;
     }
     return success();
 }

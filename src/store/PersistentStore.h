@@ -63,7 +63,8 @@ public:
 
     // Opens the file; for writing it takes the store's lock (a second writer is refused) and
     // creates the file when it does not exist. A file that is not a store of ours is refused and
-    // never changed.
+    // never changed. A reader that meets the journal of a writer killed in mid-save rolls that save
+    // back when no writer holds the lock, and is refused (InUse) while one does.
     static Result<std::unique_ptr<PersistentStore>> open(const QString &filePath, Access access);
     ~PersistentStore();
 
@@ -73,6 +74,9 @@ public:
     // Brings the tables to the shape of the entities (creating or migrating them when writing).
     Status attach(std::span<const EntityDescription *const> entities);
 
+    // Runs `reading` (readObjects, readLinks) on one committed state of the file: a save that
+    // another connection commits meanwhile is seen whole or not at all.
+    Status readConsistently(const std::function<Status()> &reading);
     // Every row of the entity, in the order of their ids.
     Status readObjects(std::size_t entityIndex, const std::function<void(const StoredRow &)> &each);
     // Every pair of every join table.

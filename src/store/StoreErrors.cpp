@@ -11,6 +11,11 @@ Error inUse(const QString &path)
     return Error{domain, InUse, Localization::text("STORE_ERROR_IN_USE"), path};
 }
 
+Error beingWritten(const QString &path)
+{
+    return Error{domain, InUse, Localization::text("STORE_ERROR_BEING_WRITTEN"), path};
+}
+
 Error notAStore(const QString &path, const QString &why)
 {
     return Error{

@@ -21,6 +21,8 @@ enum Code {
 };
 
 Error inUse(const QString &path);
+// InUse as a reader meets it: a writer is in the middle of a save that the reader cannot read past.
+Error beingWritten(const QString &path);
 Error notAStore(const QString &path, const QString &why);
 Error newerVersion(const QString &path, int version);
 Error olderVersionReadOnly(const QString &path, int version);

@@ -4,7 +4,9 @@
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "store/StoreLocation.h"
+#include "store/StoreOpening.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,24 @@ TEST(StoreSessionTest, ReadingBeforeAnyWriteCreatesNoStore)
     ASSERT_TRUE(reader.ok());
     EXPECT_EQ(reader->context().count(OLAuftraggeber::entityName), 0u);
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(StoreSessionTest, AReaderWhoseDataFolderIsAFileGetsTheOpeningError)
+{
+    const QString folder = StoreLocation::databaseDirectory();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+    QFile plain(folder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    Result<StoreSession> reader = StoreSession::forReading();
+    ASSERT_FALSE(reader.ok());
+    EXPECT_EQ(reader.error().domain, StoreOpening::errorDomain);
+    EXPECT_EQ(reader.error().code, StoreOpening::errorCode);
+    EXPECT_EQ(
+        reader.error().details, "Expected a folder to store application data, found a file " + folder + ".");
+    EXPECT_TRUE(QFile::remove(folder));
 }
 
 } // namespace

@@ -2,31 +2,13 @@
 
 #include "store/StoreOpening.h"
 #include "support/LocalTime.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QtGlobal>
 
 namespace {
-
-// Log lines written while the object lives.
-class LogCapture {
-public:
-    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static QStringList &lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        lines().append(message);
-    }
-    QtMessageHandler previous_;
-};
 
 std::unique_ptr<ObjectContext> openStore(PersistentStore::Access access)
 {

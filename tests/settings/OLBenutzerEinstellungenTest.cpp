@@ -1,4 +1,5 @@
 #include "settings/OLBenutzerEinstellungen.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,32 +232,13 @@ TEST_F(OLBenutzerEinstellungenTest, ANewDocumentNumberFollowsTheStoredSequenceAn
     }
 }
 
-class WarningCapture {
-public:
-    WarningCapture() { previous_ = qInstallMessageHandler(&WarningCapture::record); }
-    ~WarningCapture() { qInstallMessageHandler(previous_); }
-    static QStringList &messages()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        messages() << message;
-    }
-    QtMessageHandler previous_;
-};
-
 TEST_F(OLBenutzerEinstellungenTest, AnUnreadableFileIsKeptAsideAndReplacedByFirstRunValues)
 {
     const QByteArray unreadable = "[General\nanzahlAppStarts=9\nzeitFormat24h=true\n";
     writeFile(unreadable);
-    WarningCapture::messages().clear();
     std::optional<OLBenutzerEinstellungen> settings;
     {
-        WarningCapture capture;
+        LogCapture capture;
         settings.emplace(path());
     }
 
@@ -266,8 +248,8 @@ TEST_F(OLBenutzerEinstellungenTest, AnUnreadableFileIsKeptAsideAndReplacedByFirs
     const QStringList kept = QDir(dir_.path()).entryList({QStringLiteral("chronell.conf.unreadable-*")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(fileContent(dir_.filePath(kept.front())), unreadable);
-    ASSERT_EQ(WarningCapture::messages().size(), 1);
-    EXPECT_TRUE(WarningCapture::messages().front().contains(kept.front()));
+    ASSERT_EQ(LogCapture::lines().size(), 1);
+    EXPECT_TRUE(LogCapture::lines().front().contains(kept.front()));
 }
 
 TEST_F(OLBenutzerEinstellungenTest, ASaveThatCannotReachTheDiskSaysSo)
@@ -276,7 +258,7 @@ TEST_F(OLBenutzerEinstellungenTest, ASaveThatCannotReachTheDiskSaysSo)
     writeFile("not a folder");
     std::optional<OLBenutzerEinstellungen> settings;
     {
-        WarningCapture capture; // the first run cannot write either
+        LogCapture capture; // the first run cannot write either
         settings.emplace(path() + QStringLiteral("/chronell.conf"));
     }
 

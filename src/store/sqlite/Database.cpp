@@ -6,8 +6,9 @@
 
 Result<Database> Database::open(const QString &filePath, Mode mode)
 {
-    const int flags
-        = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+        : mode == Mode::ReadWrite            ? SQLITE_OPEN_READWRITE
+                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3 *handle = nullptr;
     const int code
         = sqlite3_open_v2(filePath.toUtf8().constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -80,9 +81,9 @@ Error Database::error(const QString &what) const
         QString::fromUtf8(sqlite3_errmsg(handle_)), what};
 }
 
-Result<Transaction> Transaction::begin(Database &database)
+Result<Transaction> Transaction::begin(Database &database, Kind kind)
 {
-    if (Status begun = database.execute("BEGIN IMMEDIATE"); !begun)
+    if (Status begun = database.execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN"); !begun)
         return begun.error();
     return Transaction(database);
 }

@@ -13,7 +13,8 @@ struct sqlite3;
 // that comes from data is bound as a parameter.
 class Database {
 public:
-    enum class Mode { ReadWriteCreate, ReadOnly };
+    // ReadWrite opens an existing file only.
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
 
     static Result<Database> open(const QString &filePath, Mode mode);
 
@@ -42,11 +43,13 @@ private:
     sqlite3 *handle_ = nullptr;
 };
 
-// A write transaction that rolls back unless committed. It takes the write lock at once, so that a
-// reader can never make it fail half-way through.
+// A transaction that rolls back unless committed. A write transaction takes the write lock at once,
+// so that a reader can never make it fail half-way through. A read transaction sees one committed
+// state of the file from its first read to its end, whatever another connection commits meanwhile.
 class Transaction {
 public:
-    static Result<Transaction> begin(Database &database);
+    enum class Kind { Write, Read };
+    static Result<Transaction> begin(Database &database, Kind kind = Kind::Write);
     Transaction(Transaction &&other) noexcept;
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -4,10 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <utility>
 
 Statement::Statement(Statement &&other) noexcept
     : handle_(std::exchange(other.handle_, nullptr))
+    , bindingFailure_(std::exchange(other.bindingFailure_, std::nullopt))
 {
 }
 
@@ -16,6 +18,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
     if (this != &other) {
         sqlite3_finalize(handle_);
         handle_ = std::exchange(other.handle_, nullptr);
+        bindingFailure_ = std::exchange(other.bindingFailure_, std::nullopt);
     }
     return *this;
 }
@@ -27,32 +30,48 @@ Statement::~Statement()
 
 void Statement::bindNull(int index)
 {
-    sqlite3_bind_null(handle_, index + 1);
+    noteBinding(index, sqlite3_bind_null(handle_, index + 1));
 }
 
 void Statement::bind(int index, std::int64_t value)
 {
-    sqlite3_bind_int64(handle_, index + 1, value);
+    noteBinding(index, sqlite3_bind_int64(handle_, index + 1, value));
 }
 
 void Statement::bind(int index, double value)
 {
-    sqlite3_bind_double(handle_, index + 1, value);
+    noteBinding(index, sqlite3_bind_double(handle_, index + 1, value));
 }
 
 void Statement::bind(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(handle_, index + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    bindText(index, std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
 void Statement::bindText(int index, std::string_view utf8)
 {
-    sqlite3_bind_text(handle_, index + 1, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+    // A length beyond int would wrap to a wrong one; SQLite refuses anything that long anyway.
+    if (utf8.size() > std::size_t(std::numeric_limits<int>::max())) {
+        noteBinding(index, SQLITE_TOOBIG);
+        return;
+    }
+    noteBinding(index,
+        sqlite3_bind_text64(handle_, index + 1, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::noteBinding(int index, int code)
+{
+    if (code == SQLITE_OK || bindingFailure_)
+        return;
+    bindingFailure_ = Error{sqliteErrorDomain, code, QString::fromUtf8(sqlite3_errstr(code)),
+        QStringLiteral("parameter %1 of %2").arg(index + 1).arg(QString::fromUtf8(sqlite3_sql(handle_)))};
 }
 
 Result<bool> Statement::step()
 {
+    if (bindingFailure_)
+        return *bindingFailure_;
     const int code = sqlite3_step(handle_);
     if (code == SQLITE_ROW)
         return true;
@@ -65,19 +84,16 @@ Result<bool> Statement::step()
 
 Status Statement::run()
 {
-    Result<bool> stepped = step();
-    while (stepped.ok() && stepped.value())
-        stepped = step();
+    Status done = forEachRow([] {});
     reset();
-    if (!stepped)
-        return stepped.error();
-    return success();
+    return done;
 }
 
 void Statement::reset()
 {
     sqlite3_reset(handle_);
     sqlite3_clear_bindings(handle_);
+    bindingFailure_.reset();
 }
 
 ColumnValue Statement::column(int column) const

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -38,6 +40,9 @@ public:
     Statement &operator=(const Statement &) = delete;
     ~Statement();
 
+    // A value that cannot be bound (a text beyond the connection's length limit, no memory) is
+    // remembered, and the next step() or run() fails with it instead of running with the parameter
+    // left null.
     void bindNull(int index);
     void bind(int index, std::int64_t value);
     void bind(int index, double value);
@@ -46,6 +51,17 @@ public:
 
     // True while a row is there to read; false when the statement is done.
     Result<bool> step();
+    // Steps through every row, calling `each` while the row is current; a failed step ends it
+    // with that failure, so a read cut short never passes for the whole.
+    template <typename Each> Status forEachRow(Each &&each)
+    {
+        Result<bool> row = step();
+        for (; row.ok() && row.value(); row = step())
+            each();
+        if (!row)
+            return row.error();
+        return success();
+    }
     // Steps to the end (a statement without rows) and makes the statement ready for the next use.
     Status run();
     // Ready for the next use: steps forgotten, parameters null.
@@ -65,5 +81,8 @@ private:
     {
     }
     Error failure(int code) const;
+    void noteBinding(int index, int code);
     sqlite3_stmt *handle_ = nullptr;
+    // The first binding that failed since the last reset, if any.
+    std::optional<Error> bindingFailure_;
 };
