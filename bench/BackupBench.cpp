@@ -1,15 +1,13 @@
-// The backup archive of a store of 16 MB, and the restore of that archive (unpacking, integrity
-// check, putting it in place).
+// The backup archive of a store of 100,000 records, and the restore of that archive (unpacking,
+// checking, copying the rows into a fresh store, putting it in place).
 
 #include "reports/DatabaseBackup.h"
 #include "reports/DatabaseBackupPaths.h"
 #include "reports/DatabaseRestore.h"
-#include "store/PersistentStore.h"
-#include "store/sqlite/Database.h"
+#include "support/StoreGenerator.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -20,51 +18,7 @@
 
 namespace {
 
-constexpr qint64 storeSize = 16 * 1024 * 1024;
-
-// Records the way a freelancer writes them: times, amounts and notes from a small vocabulary,
-// so the file compresses about as well as a real store.
-bool fillStore(const QString &path)
-{
-    {
-        Result<std::unique_ptr<PersistentStore>> store = PersistentStore::open(path, PersistentStore::Access::ReadWrite);
-        if (!store || !store.value()->attach({}))
-            return false;
-    }
-    Result<Database> database = Database::open(path, Database::Mode::ReadWriteCreate);
-    if (!database
-        || !database->execute("CREATE TABLE records (id INTEGER PRIMARY KEY, start REAL, stop REAL, rate TEXT, "
-                              "note TEXT)"))
-        return false;
-    Result<Statement> insert = database->prepare("INSERT INTO records (start, stop, rate, note) VALUES (?, ?, ?, ?)");
-    if (!insert)
-        return false;
-    const QStringList words = QStringLiteral("meeting call design review invoice client draft layout fix "
-                                             "travel workshop report concept budget call-back test release")
-                                  .split(QLatin1Char(' '));
-    QRandomGenerator random(2024);
-    double start = 1.7e9;
-    while (QFileInfo(path).size() < storeSize) {
-        if (!database->execute("BEGIN"))
-            return false;
-        for (int i = 0; i < 2000; ++i) {
-            const double duration = 600.0 + random.bounded(28800);
-            QStringList note;
-            for (int w = int(random.bounded(3, 12)); w > 0; --w)
-                note.append(words[random.bounded(int(words.size()))]);
-            insert->bind(0, start);
-            insert->bind(1, start + duration);
-            insert->bind(2, QStringLiteral("%1.%2").arg(40 + random.bounded(80)).arg(random.bounded(100)));
-            insert->bind(3, note.join(QLatin1Char(' ')));
-            if (!insert->run())
-                return false;
-            start += duration + random.bounded(3600);
-        }
-        if (!database->execute("COMMIT"))
-            return false;
-    }
-    return true;
-}
+constexpr int records = 100000;
 
 struct Fixture {
     QTemporaryDir root;
@@ -74,7 +28,8 @@ struct Fixture {
     Fixture()
     {
         if (!QDir().mkpath(dataFolder)
-            || !fillStore(QDir(dataFolder).filePath(DatabaseBackupPaths::storeFileName))) {
+            || !StoreGenerator::generate(
+                QDir(dataFolder).filePath(DatabaseBackupPaths::storeFileName), records)) {
             std::fputs("BackupBench: the store could not be made\n", stderr);
             std::exit(1);
         }
@@ -87,7 +42,7 @@ Fixture &fixture()
     return instance;
 }
 
-void BM_BackupOfA16MegabyteStore(benchmark::State &state)
+void BM_BackupOfAStoreOf100000Records(benchmark::State &state)
 {
     Fixture &f = fixture();
     const QStringList paths = DatabaseBackupPaths::pathsForDatabaseFiles(f.dataFolder);
@@ -102,12 +57,13 @@ void BM_BackupOfA16MegabyteStore(benchmark::State &state)
     state.counters["store MB"] = double(stored) / (1024.0 * 1024.0);
     state.counters["archive MB"] = double(QFileInfo(f.archive).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_BackupOfA16MegabyteStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupOfAStoreOf100000Records)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RestoreOfThatArchive(benchmark::State &state)
 {
     Fixture &f = fixture();
-    if (!DatabaseBackup::writeDatabaseArchive(DatabaseBackupPaths::pathsForDatabaseFiles(f.dataFolder), f.archive)) {
+    if (!DatabaseBackup::writeDatabaseArchive(
+            DatabaseBackupPaths::pathsForDatabaseFiles(f.dataFolder), f.archive)) {
         state.SkipWithError("backup failed");
         return;
     }

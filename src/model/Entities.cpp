@@ -30,3 +30,11 @@ std::span<const EntityClass> chronellEntities()
     };
     return entities;
 }
+
+std::vector<const EntityDescription *> chronellEntityDescriptions()
+{
+    std::vector<const EntityDescription *> descriptions;
+    for (const EntityClass &entity : chronellEntities())
+        descriptions.push_back(entity.description);
+    return descriptions;
+}

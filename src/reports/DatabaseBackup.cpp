@@ -1,5 +1,6 @@
 #include "reports/DatabaseBackup.h"
 
+#include "reports/DatabaseBackupPaths.h"
 #include "reports/DatabaseBackupZipIo.h"
 #include "store/sqlite/Database.h"
 #include "util/Localization.h"
@@ -11,9 +12,12 @@
 #include <QSaveFile>
 
 #include <minizip/zip.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -32,14 +36,53 @@ Error failure(Failure code, const char *messageKey, const QString &details)
     return Error{errorDomain, code, Localization::text(messageKey), details};
 }
 
-Error writeFailure(const QString &details)
+// `errorNumber` is the system's reason when one is known (0 when not).
+Error writeFailure(const QString &details, int errorNumber = 0)
 {
-    return failure(WriteFailed, "DATABASE_EXPORT_PROBLEM", details);
+    if (errorNumber == 0)
+        return failure(WriteFailed, "DATABASE_EXPORT_PROBLEM", details);
+    const QString reason
+        = details + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber));
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT)
+        return failure(DiskFull, "DATABASE_EXPORT_DISK_FULL", reason);
+    return failure(WriteFailed, "DATABASE_EXPORT_PROBLEM", reason);
+}
+
+// minizip and QSaveFile say only that a write failed; the system's reason is in errno right after.
+template <typename Call> Status writtenBy(const QString &what, Call call)
+{
+    errno = 0;
+    if (call())
+        return success();
+    return writeFailure(what, errno);
 }
 
 Error unreadable(const QString &details)
 {
     return failure(DatabaseUnreadable, "DATABASE_EXPORT_DATABASE_UNREADABLE", details);
+}
+
+Error unreadableOrDamaged(const QString &storePath, const Error &error)
+{
+    const QString details = storePath + QStringLiteral(": ") + error.message;
+    if (error.domain == sqliteErrorDomain && (error.code & 0xff) == SQLITE_CORRUPT)
+        return failure(DatabaseDamaged, "DATABASE_EXPORT_DATABASE_DAMAGED", details);
+    return unreadable(details);
+}
+
+// An archive in the store's folder could replace the store, its journal or its lock; one in the
+// place of the file a linked store points to, or of that file's companions, the store itself.
+Status checkTarget(const QString &target, const QString &storeFile)
+{
+    const QString resolved = DatabaseBackupPaths::resolvedPath(target);
+    const QString dataFolder = DatabaseBackupPaths::resolvedPath(QFileInfo(storeFile).absolutePath());
+    const QString store = DatabaseBackupPaths::resolvedPath(storeFile);
+    bool hitsStore = resolved == dataFolder || resolved.startsWith(dataFolder + u'/');
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        hitsStore = hitsStore || resolved == store + QLatin1String(suffix);
+    if (hitsStore)
+        return failure(TargetInDataFolder, "DATABASE_EXPORT_TARGET_IN_DATA_FOLDER", target);
+    return success();
 }
 
 // A zip date is local wall-clock time from 1980 to 2107 in two-second steps; dates outside that
@@ -76,11 +119,16 @@ Status addEntry(zipFile archive, QFile &source)
     info.external_fa = (uLong(status.st_mode) & 0xFFFFu) << 16;
     const QByteArray name = QFileInfo(source.fileName()).fileName().toUtf8();
     const int needsZip64 = status.st_size >= largestPlainZipSize ? 1 : 0;
-    if (zipOpenNewFileInZip4_64(archive, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-            Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeByUnix,
-            0, needsZip64)
-        != ZIP_OK)
-        return writeFailure(QString::fromUtf8(name));
+    const QString entry = QString::fromUtf8(name);
+    if (Status opened = writtenBy(entry,
+            [&] {
+                return zipOpenNewFileInZip4_64(archive, name.constData(), &info, nullptr, 0, nullptr, 0,
+                           nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                           Z_DEFAULT_STRATEGY, nullptr, 0, madeByUnix, 0, needsZip64)
+                    == ZIP_OK;
+            });
+        !opened)
+        return opened;
 
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     for (;;) {
@@ -89,12 +137,12 @@ Status addEntry(zipFile archive, QFile &source)
             return unreadable(source.fileName() + QStringLiteral(": ") + source.errorString());
         if (count == 0)
             break;
-        if (zipWriteInFileInZip(archive, buffer.constData(), unsigned(count)) != ZIP_OK)
-            return writeFailure(QString::fromUtf8(name));
+        if (Status written = writtenBy(entry,
+                [&] { return zipWriteInFileInZip(archive, buffer.constData(), unsigned(count)) == ZIP_OK; });
+            !written)
+            return written;
     }
-    if (zipCloseFileInZip(archive) != ZIP_OK)
-        return writeFailure(QString::fromUtf8(name));
-    return success();
+    return writtenBy(entry, [&] { return zipCloseFileInZip(archive) == ZIP_OK; });
 }
 
 // A read transaction keeps every writer (another connection of this process, or a program that
@@ -107,7 +155,16 @@ Result<Database> holdStoreSteady(const QString &storePath)
     if (Status begun = database->execute("BEGIN"); !begun)
         return unreadable(storePath + QStringLiteral(": ") + begun.error().message);
     if (Result<std::int64_t> read = database->queryInteger("SELECT count(*) FROM sqlite_schema"); !read)
-        return unreadable(storePath + QStringLiteral(": ") + read.error().message);
+        return unreadableOrDamaged(storePath, read.error());
+    Result<Statement> check = database->prepare("PRAGMA quick_check");
+    if (!check)
+        return unreadableOrDamaged(storePath, check.error());
+    Result<bool> verdict = check->step();
+    if (!verdict)
+        return unreadableOrDamaged(storePath, verdict.error());
+    if (!verdict.value() || check->utf8(0) != "ok")
+        return failure(DatabaseDamaged, "DATABASE_EXPORT_DATABASE_DAMAGED",
+            storePath + QStringLiteral(": ") + (verdict.value() ? check->text(0) : QString()));
     return database;
 }
 
@@ -117,6 +174,8 @@ Status writeDatabaseArchive(const QStringList &filePaths, const QString &archive
 {
     if (filePaths.isEmpty() || !QFileInfo(filePaths.first()).isFile())
         return failure(NoDatabase, "DATABASE_EXPORT_NO_DATABASE", filePaths.value(0));
+    if (Status target = checkTarget(archivePath, filePaths.first()); !target)
+        return target;
 
     // Closing any descriptor of a file drops every POSIX lock this process holds on it, SQLite's
     // included; so the copies stay open until the read transaction has ended.
@@ -128,8 +187,11 @@ Status writeDatabaseArchive(const QStringList &filePaths, const QString &archive
     if (!QDir().mkpath(QFileInfo(archivePath).absolutePath()))
         return writeFailure(QFileInfo(archivePath).absolutePath());
     QSaveFile output(archivePath);
-    if (!output.open(QIODevice::WriteOnly))
-        return writeFailure(archivePath + QStringLiteral(": ") + output.errorString());
+    // Unbuffered, so that a failed write fails at once, with its reason still in errno.
+    if (Status opened
+        = writtenBy(archivePath, [&] { return output.open(QIODevice::WriteOnly | QIODevice::Unbuffered); });
+        !opened)
+        return opened;
 
     zlib_filefunc64_def functions = zipFileFunctions(output);
     ZipHandle archive(zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, &functions));
@@ -144,15 +206,18 @@ Status writeDatabaseArchive(const QStringList &filePaths, const QString &archive
         if (Status added = addEntry(archive.get(), *source); !added)
             return added;
     }
-    if (zipClose(archive.release(), nullptr) != ZIP_OK)
-        return writeFailure(archivePath);
-    if (!output.commit())
-        return writeFailure(archivePath + QStringLiteral(": ") + output.errorString());
-    return success();
+    if (Status closed
+        = writtenBy(archivePath, [&] { return zipClose(archive.release(), nullptr) == ZIP_OK; });
+        !closed)
+        return closed;
+    return writtenBy(archivePath, [&] { return output.commit(); });
 }
 
-Status saveDatabaseArchiveCopy(const QString &archivePath, const QString &chosenPath)
+Status saveDatabaseArchiveCopy(
+    const QString &archivePath, const QString &chosenPath, const QString &storeFile)
 {
+    if (Status target = checkTarget(chosenPath, storeFile); !target)
+        return target;
     QFile archive(archivePath);
     if (!archive.open(QIODevice::ReadOnly))
         return writeFailure(archivePath + QStringLiteral(": ") + archive.errorString());
@@ -161,9 +226,10 @@ Status saveDatabaseArchiveCopy(const QString &archivePath, const QString &chosen
         return writeFailure(archivePath + QStringLiteral(": ") + archive.errorString());
 
     QSaveFile output(chosenPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit())
-        return writeFailure(chosenPath + QStringLiteral(": ") + output.errorString());
-    return success();
+    return writtenBy(chosenPath, [&] {
+        return output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            && output.write(bytes) == bytes.size() && output.commit();
+    });
 }
 
 } // namespace DatabaseBackup

@@ -4,6 +4,7 @@
 #include "util/Localization.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace DatabaseBackupPaths {
@@ -20,6 +21,21 @@ QStringList pathsForDatabaseFiles(const QString &dataFolder)
     for (const QString &name : databaseFileNames())
         paths.append(folder.filePath(name));
     return paths;
+}
+
+QString resolvedPath(const QString &path)
+{
+    // As deep as the kernel follows links before it gives up.
+    constexpr int deepestLink = 40;
+    QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    for (int depth = 0; info.isSymLink() && depth < deepestLink; ++depth)
+        info.setFile(info.symLinkTarget());
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = info.absolutePath();
+    if (folder == info.absoluteFilePath())
+        return folder;
+    return QDir(resolvedPath(folder)).filePath(info.fileName());
 }
 
 QString cachesDirectoryPath()

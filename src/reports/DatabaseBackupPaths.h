@@ -16,6 +16,11 @@ QStringList databaseFileNames();
 // The same three files in the data folder, in the same order.
 QStringList pathsForDatabaseFiles(const QString &dataFolder);
 
+// Where a path leads when a file is written through it: symbolic links followed to their target
+// (also one whose target does not exist yet), the folders above made canonical, and a part that
+// does not exist yet kept as named.
+QString resolvedPath(const QString &path);
+
 // Where a backup archive waits between being written and being saved where the user chooses.
 QString cachesDirectoryPath();
 

@@ -1,9 +1,11 @@
 #include "reports/DatabaseRestore.h"
 
+#include "model/Entities.h"
+#include "model/EntityLayout.h"
 #include "reports/DatabaseBackupPaths.h"
 #include "reports/DatabaseRestoreArchive.h"
-#include "reports/GzipInflate.h"
-#include "store/PersistentStore.h"
+#include "store/StoreErrors.h"
+#include "store/StoreImport.h"
 #include "store/StoreLock.h"
 #include "store/sqlite/Database.h"
 #include "util/Localization.h"
@@ -12,17 +14,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace DatabaseRestore {
 namespace {
+
+// The unpacked backup waits in this folder of the staging folder until its rows are copied out.
+const QString unpackedFolderName = QStringLiteral("backup");
 
 const char *messageKey(Failure failure)
 {
@@ -31,22 +39,26 @@ const char *messageKey(Failure failure)
         return "DATABASE_IMPORT_FILE_UNREADABLE";
     case FileEmpty:
         return "DATABASE_IMPORT_FILE_EMPTY";
+    case NotAFile:
+        return "DATABASE_IMPORT_NOT_A_FILE";
     case NotAnArchive:
         return "DATABASE_IMPORT_NOT_AN_ARCHIVE";
     case NotCompressed:
         return "DATABASE_IMPORT_NOT_COMPRESSED";
+    case TooLarge:
+        return "DATABASE_IMPORT_TOO_LARGE";
     case Damaged:
         return "DATABASE_IMPORT_DAMAGED";
     case UnsafeEntry:
         return "DATABASE_IMPORT_UNSAFE_ENTRY";
-    case UnknownEntry:
-        return "DATABASE_IMPORT_UNKNOWN_ENTRY";
     case NoDatabase:
         return "DATABASE_IMPORT_NO_DATABASE";
     case InvalidDatabase:
         return "DATABASE_IMPORT_INVALID_DATABASE";
     case InUse:
         return "DATABASE_IMPORT_IN_USE";
+    case DiskFull:
+        return "DATABASE_IMPORT_DISK_FULL";
     case ReplaceFailed:
         return "DATABASE_IMPORT_REPLACE_FAILED";
     case PutBackFailed:
@@ -57,9 +69,9 @@ const char *messageKey(Failure failure)
     return "DATABASE_IMPORT_PROBLEM";
 }
 
-QString systemReason(const QString &path)
+QString systemReason(const QString &path, int errorNumber)
 {
-    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
 QString withReason(const Error &error)
@@ -74,33 +86,49 @@ bool isLegacyBackup(const QString &chosenFile)
     return QFileInfo(chosenFile).suffix() == QLatin1String("dbs");
 }
 
-Status unpackLegacyBackup(const QByteArray &bytes, const QString &storePath)
+// The chosen file, opened once and judged by what was opened: a plain file with something in it.
+// Opening does not wait for a writer, so a named pipe is refused instead of hanging the program.
+Result<std::unique_ptr<QFile>> openChosenFile(const QString &chosenFile)
 {
-    const std::optional<QByteArray> store = gzipInflate(bytes);
-    if (!store)
-        return restoreFailure(NotCompressed, QString());
-    QFile output(storePath);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly) || output.write(*store) != store->size()
-        || !output.flush())
-        return restoreFailure(ReplaceFailed, storePath + QStringLiteral(": ") + output.errorString());
-    return success();
+    const int descriptor
+        = ::open(QFile::encodeName(chosenFile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return restoreFailure(FileUnreadable, systemReason(chosenFile, errno));
+    struct stat status { };
+    const bool known = ::fstat(descriptor, &status) == 0;
+    const int reason = errno;
+    std::optional<Error> refused;
+    if (!known)
+        refused = restoreFailure(FileUnreadable, systemReason(chosenFile, reason));
+    else if (!S_ISREG(status.st_mode))
+        refused = restoreFailure(NotAFile, chosenFile);
+    else if (status.st_size == 0)
+        refused = restoreFailure(FileEmpty, chosenFile);
+    auto file = std::make_unique<QFile>(chosenFile);
+    if (refused || !file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return refused.value_or(restoreFailure(FileUnreadable, chosenFile));
+    }
+    return file;
 }
 
-Status checkIntegrity(const QString &storePath)
+// Copies what the unpacked store holds into a fresh store of ours at `storePath`.
+Status importUnpackedStore(const QString &unpackedStore, const QString &storePath)
 {
-    Result<Database> database = Database::open(storePath, Database::Mode::ReadWriteCreate);
-    if (!database)
-        return restoreFailure(InvalidDatabase, withReason(database.error()));
-    Result<Statement> check = database->prepare("PRAGMA integrity_check");
-    if (!check)
-        return restoreFailure(InvalidDatabase, withReason(check.error()));
-    Result<bool> row = check->step();
-    if (!row)
-        return restoreFailure(InvalidDatabase, withReason(row.error()));
-    const QString verdict = row.value() ? check->text(0) : QString();
-    if (verdict != QLatin1String("ok"))
-        return restoreFailure(InvalidDatabase, verdict);
-    return success();
+    const std::vector<const EntityDescription *> entities = chronellEntityDescriptions();
+    const Status imported = StoreImport::importStore(unpackedStore, storePath, entities,
+        EntityLayout::identityAttributes[EntityLayout::uniqueIdentifier].name);
+    if (imported)
+        return success();
+    const Error &error = imported.error();
+    // What is wrong with the backup's store says more than that it is not a store of ours.
+    if (error.domain == StoreErrors::domain && error.code == StoreErrors::NotAStore)
+        return restoreFailure(InvalidDatabase, error.details);
+    if (error.domain == StoreErrors::domain && error.code == StoreErrors::NewerVersion)
+        return restoreFailure(InvalidDatabase, withReason(error));
+    if (error.domain == sqliteErrorDomain && (error.code & 0xff) == SQLITE_FULL)
+        return restoreFailure(DiskFull, withReason(error));
+    return restoreFailure(ReplaceFailed, withReason(error));
 }
 
 bool syncToDisk(const QString &path, int flags)
@@ -113,33 +141,17 @@ bool syncToDisk(const QString &path, int flags)
     return synced;
 }
 
-// The unpacked store must be one that the program will open: intact, of this program, not of a
-// newer version. Opening it for writing also folds an unpacked "-wal" into the store file (the
-// store runs with a rollback journal), so one file carries all of it into place.
-Status checkStagedStore(const QString &folder)
+// The store file, or the file it points to when it is a symbolic link: what a restore replaces.
+QString installPathOf(const QString &dataFolder)
 {
-    const QString storePath = QDir(folder).filePath(DatabaseBackupPaths::storeFileName);
-    if (QFileInfo(storePath).size() == 0)
-        return restoreFailure(InvalidDatabase, QStringLiteral("empty store file"));
-    if (Status intact = checkIntegrity(storePath); !intact)
-        return intact;
-    Result<std::unique_ptr<PersistentStore>> opened
-        = PersistentStore::open(storePath, PersistentStore::Access::ReadWrite);
-    if (!opened)
-        return restoreFailure(InvalidDatabase, withReason(opened.error()));
-    opened.value().reset();
-    if (QFileInfo::exists(storePath + QStringLiteral("-wal")))
-        return restoreFailure(ReplaceFailed, storePath + QStringLiteral("-wal"));
-    if (!syncToDisk(storePath, O_RDONLY))
-        return restoreFailure(ReplaceFailed, systemReason(storePath));
-    return success();
+    return DatabaseBackupPaths::resolvedPath(QDir(dataFolder).filePath(DatabaseBackupPaths::storeFileName));
 }
 
 // Moves files aside and puts them back where they were when asked.
 class MovedAside {
 public:
-    explicit MovedAside(QString folder)
-        : folder_(std::move(folder))
+    explicit MovedAside(const RestoreStaging &staging)
+        : staging_(staging)
     {
     }
 
@@ -147,7 +159,7 @@ public:
     bool move(const QString &path)
     {
         const QString aside
-            = QDir(folder_).filePath(QStringLiteral("replaced-") + QFileInfo(path).fileName());
+            = staging_.filePath(RestoreStaging::movedAsidePrefix + QFileInfo(path).fileName());
         if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
             moves_.emplace_back(path, aside);
             return true;
@@ -169,7 +181,7 @@ public:
     }
 
 private:
-    QString folder_;
+    const RestoreStaging &staging_;
     std::vector<std::pair<QString, QString>> moves_;
 };
 
@@ -180,15 +192,18 @@ Error restoreFailure(Failure failure, const QString &details)
     return Error{errorDomain, failure, Localization::text(messageKey(failure)), details};
 }
 
-StagedRestore::StagedRestore(QString dataFolder, std::unique_ptr<QTemporaryDir> staging)
+Error fileSystemFailure(const QString &path, int errorNumber)
+{
+    const bool full = errorNumber == ENOSPC || errorNumber == EDQUOT;
+    return restoreFailure(full ? DiskFull : ReplaceFailed, systemReason(path, errorNumber));
+}
+
+StagedRestore::StagedRestore(QString dataFolder, QString installPath, RestoreStaging staging)
     : dataFolder_(std::move(dataFolder))
+    , installPath_(std::move(installPath))
     , staging_(std::move(staging))
 {
 }
-
-StagedRestore::StagedRestore(StagedRestore &&other) noexcept = default;
-StagedRestore &StagedRestore::operator=(StagedRestore &&other) noexcept = default;
-StagedRestore::~StagedRestore() = default;
 
 Status StagedRestore::replaceStore()
 {
@@ -198,60 +213,69 @@ Status StagedRestore::replaceStore()
     Result<StoreLock> lock = StoreLock::acquire(storePath + QStringLiteral(".lock"));
     if (!lock)
         return restoreFailure(InUse, withReason(lock.error()));
+    // The staged store lies beside the file it replaces; a link changed meanwhile would need another place.
+    if (installPathOf(dataFolder_) != installPath_)
+        return restoreFailure(ReplaceFailed, storePath + QStringLiteral(": the store file was moved"));
 
     // A hot "-journal" would be rolled back into the new file and a "-wal" replayed onto it, both
     // as if they were its own; so the old store's companions leave before the new store arrives.
-    MovedAside companions(staging_->path());
-    // A companion that cannot go back (a hot journal holds the undo of the old store's last save)
-    // stays in the staging folder, which is then kept and named.
+    // SQLite keeps them beside the file a link points to. A companion that cannot go back (a hot
+    // journal holds the undo of the old store's last save) stays in the staging folder, which is
+    // then kept and named.
+    MovedAside companions(*staging_);
     const auto undone = [&](Error failure) -> Error {
         const QStringList stuck = companions.putBack();
         if (stuck.isEmpty())
             return failure;
-        staging_->setAutoRemove(false);
+        staging_->keep();
         return restoreFailure(PutBackFailed, stuck.join(QStringLiteral("; ")));
     };
     for (const char *suffix : {"-journal", "-wal", "-shm"})
-        if (!companions.move(storePath + QLatin1String(suffix)))
-            return undone(restoreFailure(ReplaceFailed, systemReason(storePath + QLatin1String(suffix))));
-    const QString stagedStore = QDir(staging_->path()).filePath(DatabaseBackupPaths::storeFileName);
-    if (std::rename(QFile::encodeName(stagedStore).constData(), QFile::encodeName(storePath).constData())
+        if (!companions.move(installPath_ + QLatin1String(suffix)))
+            return undone(fileSystemFailure(installPath_ + QLatin1String(suffix), errno));
+    const QString stagedStore = staging_->filePath(DatabaseBackupPaths::storeFileName);
+    if (std::rename(QFile::encodeName(stagedStore).constData(), QFile::encodeName(installPath_).constData())
         != 0)
-        return undone(restoreFailure(ReplaceFailed, systemReason(storePath)));
+        return undone(fileSystemFailure(installPath_, errno));
     staging_.reset();
     // The rename is durable only once the folder itself is on disk.
-    if (!syncToDisk(dataFolder_, O_RDONLY | O_DIRECTORY))
-        return restoreFailure(NotSynced, systemReason(dataFolder_));
+    const QString installFolder = QFileInfo(installPath_).absolutePath();
+    if (!syncToDisk(installFolder, O_RDONLY | O_DIRECTORY))
+        return restoreFailure(NotSynced, systemReason(installFolder));
     return success();
 }
 
 Result<StagedRestore> stageRestore(const QString &chosenFile, const QString &dataFolder)
 {
-    QFile file(chosenFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return restoreFailure(FileUnreadable, chosenFile + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return restoreFailure(FileUnreadable, chosenFile + QStringLiteral(": ") + file.errorString());
-    if (bytes.isEmpty())
-        return restoreFailure(FileEmpty, chosenFile);
+    Result<std::unique_ptr<QFile>> file = openChosenFile(chosenFile);
+    if (!file)
+        return file.error();
 
     if (!QDir().mkpath(dataFolder))
         return restoreFailure(ReplaceFailed, dataFolder);
-    // Inside the data folder, so that the final rename stays on one file system.
-    auto staging
-        = std::make_unique<QTemporaryDir>(QDir(dataFolder).filePath(QStringLiteral(".restore-XXXXXX")));
-    if (!staging->isValid())
-        return restoreFailure(ReplaceFailed, dataFolder + QStringLiteral(": ") + staging->errorString());
+    RestoreStaging::removeStale(QDir(dataFolder).filePath(DatabaseBackupPaths::storeFileName));
+    const QString installPath = installPathOf(dataFolder);
+    Result<RestoreStaging> staging = RestoreStaging::create(QFileInfo(installPath).absolutePath());
+    if (!staging)
+        return restoreFailure(ReplaceFailed, withReason(staging.error()));
 
-    const Status unpacked = isLegacyBackup(chosenFile)
-        ? unpackLegacyBackup(bytes, QDir(staging->path()).filePath(DatabaseBackupPaths::storeFileName))
-        : unpackBackupArchive(bytes, staging->path());
+    const QString unpackedFolder = staging->filePath(unpackedFolderName);
+    if (!QDir().mkdir(unpackedFolder))
+        return restoreFailure(ReplaceFailed, unpackedFolder);
+    const QString unpackedStore = QDir(unpackedFolder).filePath(DatabaseBackupPaths::storeFileName);
+    const Status unpacked = isLegacyBackup(chosenFile) ? unpackLegacyBackup(*file.value(), unpackedStore)
+                                                       : unpackBackupArchive(*file.value(), unpackedFolder);
     if (!unpacked)
         return unpacked.error();
-    if (Status checked = checkStagedStore(staging->path()); !checked)
-        return checked.error();
-    return StagedRestore(dataFolder, std::move(staging));
+    if (QFileInfo(unpackedStore).size() == 0)
+        return restoreFailure(InvalidDatabase, QStringLiteral("empty store file"));
+    if (Status imported
+        = importUnpackedStore(unpackedStore, staging->filePath(DatabaseBackupPaths::storeFileName));
+        !imported)
+        return imported.error();
+    // The unpacked backup has served; the disk gets its room back before the store is replaced.
+    QDir(unpackedFolder).removeRecursively();
+    return StagedRestore(dataFolder, installPath, std::move(staging).value());
 }
 
 Status restoreDatabase(const QString &chosenFile, const QString &dataFolder)

@@ -1,47 +1,62 @@
 #include "reports/GzipInflate.h"
 
+#include <QByteArray>
+#include <QIODevice>
+
 #include <zlib.h>
 
 namespace {
 
 // Window bits 15 with 32 added: zlib detects a gzip or a zlib header by itself.
 constexpr int automaticHeaderWindowBits = 15 + 32;
+constexpr qsizetype inputChunk = 64 * 1024;
+constexpr qsizetype outputChunk = 256 * 1024;
+
+struct InflateEnd {
+    z_stream *stream;
+    ~InflateEnd() { inflateEnd(stream); }
+};
 
 } // namespace
 
-std::optional<QByteArray> gzipInflate(const QByteArray &compressed)
+InflateOutcome gzipInflate(
+    QIODevice &input, qint64 limit, const std::function<bool(QByteArrayView piece)> &consume)
 {
-    if (compressed.isEmpty())
-        return compressed;
-
-    const qsizetype fullLength = compressed.size();
-    const qsizetype halfLength = fullLength / 2;
-    QByteArray inflated(fullLength + halfLength, Qt::Uninitialized);
-
     z_stream stream{};
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
-    stream.avail_in = uInt(fullLength);
     if (inflateInit2(&stream, automaticHeaderWindowBits) != Z_OK)
-        return std::nullopt;
+        return InflateOutcome::NotAStream;
+    const InflateEnd end{&stream};
 
-    bool streamEnded = false;
+    QByteArray in(inputChunk, Qt::Uninitialized);
+    QByteArray out(outputChunk, Qt::Uninitialized);
+    bool anyInput = false;
+    qint64 produced = 0;
     for (;;) {
-        if (qsizetype(stream.total_out) >= inflated.size())
-            inflated.resize(inflated.size() + halfLength);
-        stream.next_out = reinterpret_cast<Bytef *>(inflated.data()) + stream.total_out;
-        stream.avail_out = uInt(inflated.size() - qsizetype(stream.total_out));
-        const int status = inflate(&stream, Z_SYNC_FLUSH);
-        if (status == Z_STREAM_END) {
-            streamEnded = true;
-            break;
+        if (stream.avail_in == 0) {
+            const qint64 count = input.read(in.data(), in.size());
+            if (count < 0)
+                return InflateOutcome::InputFailed;
+            if (count == 0)
+                return anyInput ? InflateOutcome::NotAStream : InflateOutcome::Complete;
+            anyInput = true;
+            stream.next_in = reinterpret_cast<Bytef *>(in.data());
+            stream.avail_in = uInt(count);
         }
-        // Z_BUF_ERROR included: no progress is possible, so the input ends before its stream does.
-        if (status != Z_OK)
-            break;
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const qsizetype piece = out.size() - qsizetype(stream.avail_out);
+        if (piece > 0) {
+            produced += piece;
+            if (produced > limit)
+                return InflateOutcome::TooLarge;
+            if (!consume(QByteArrayView(out.constData(), piece)))
+                return InflateOutcome::Stopped;
+        }
+        if (status == Z_STREAM_END)
+            return InflateOutcome::Complete;
+        // Z_BUF_ERROR only says that this step made no progress; the next one brings input or room.
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            return InflateOutcome::NotAStream;
     }
-    const qsizetype produced = qsizetype(stream.total_out);
-    if (inflateEnd(&stream) != Z_OK || !streamEnded)
-        return std::nullopt;
-    inflated.resize(produced);
-    return inflated;
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// "CHRN": tells our files from other SQLite databases.
-constexpr std::int64_t applicationId = 0x4348524E;
-
 constexpr char sqliteMagic[] = "SQLite format 3";
 
 // SQLite takes a file shorter than one page for an empty database and would write over it, so
@@ -295,15 +292,13 @@ Status PersistentStore::State::migrate(std::int64_t fromVersion)
                     + quotedIdentifier(column.name) + ' ' + column.type);
     }
     for (const JoinTable &join : schema.joins) {
-        const std::string bare = join.name.substr(1, join.name.size() - 2);
-        if (existingTables.contains(bare))
+        if (existingTables.contains(StoreSchema::bareName(join)))
             continue;
         statements.push_back(
             "CREATE TABLE " + join.name + " (\"_source\" INTEGER NOT NULL, \"_target\" INTEGER NOT NULL)");
-        statements.push_back(
-            "CREATE INDEX " + quotedIdentifier(bare + "_source") + " ON " + join.name + " (\"_source\")");
-        statements.push_back(
-            "CREATE INDEX " + quotedIdentifier(bare + "_target") + " ON " + join.name + " (\"_target\")");
+        for (const char *column : {"_source", "_target"})
+            statements.push_back("CREATE INDEX " + quotedIdentifier(StoreSchema::joinIndexName(join, column))
+                + " ON " + join.name + " (" + quotedIdentifier(column) + ")");
     }
     if (statements.empty() && fromVersion == schemaVersion)
         return success();
@@ -334,21 +329,15 @@ std::string PersistentStore::State::selectSql(const EntityTable &table) const
 Status PersistentStore::State::prepareWrites()
 {
     for (EntityTable &table : schema.tables) {
-        std::vector<std::string> names{"\"_pk\""};
         std::vector<std::string> assignments;
-        for (const ColumnShape &column : StoreSchema::columnsOf(table)) {
-            names.push_back(quotedIdentifier(column.name));
+        for (const ColumnShape &column : StoreSchema::columnsOf(table))
             assignments.push_back(quotedIdentifier(column.name) + " = ?");
-        }
-        const std::vector<std::string> marks(names.size(), "?");
         std::string updateSql
             = "UPDATE " + table.name + " SET " + joined(assignments, ", ") + " WHERE \"_pk\" = ?";
         if (assignments.empty())
             updateSql = "UPDATE " + table.name + " SET \"_pk\" = \"_pk\" WHERE \"_pk\" = ?";
         const std::pair<std::optional<Statement> *, std::string> sql[] = {
-            {&table.insert,
-                "INSERT INTO " + table.name + " (" + joined(names, ", ") + ") VALUES (" + joined(marks, ", ")
-                    + ")"},
+            {&table.insert, StoreSchema::insertSql(table)},
             {&table.update, updateSql},
             {&table.remove, "DELETE FROM " + table.name + " WHERE \"_pk\" = ?"},
         };
@@ -361,7 +350,7 @@ Status PersistentStore::State::prepareWrites()
     }
     for (JoinTable &join : schema.joins) {
         const std::pair<std::optional<Statement> *, std::string> sql[] = {
-            {&join.insertPair, "INSERT INTO " + join.name + " (\"_source\", \"_target\") VALUES (?, ?)"},
+            {&join.insertPair, StoreSchema::insertPairSql(join)},
             {&join.deleteBySource, "DELETE FROM " + join.name + " WHERE \"_source\" = ?"},
             {&join.deleteByTarget, "DELETE FROM " + join.name + " WHERE \"_target\" = ?"},
         };
@@ -427,7 +416,7 @@ Status PersistentStore::readLinks(const std::function<void(const StoredLink &)> 
 {
     State &s = *state_;
     for (const JoinTable &join : s.schema.joins) {
-        if (!s.existingTables.contains(join.name.substr(1, join.name.size() - 2)))
+        if (!s.existingTables.contains(StoreSchema::bareName(join)))
             continue;
         Result<Statement> select = s.database.prepare("SELECT \"_source\", \"_target\" FROM " + join.name);
         if (!select)

@@ -60,6 +60,8 @@ public:
 
     // The version of the table layout this program writes (PRAGMA user_version).
     static constexpr int schemaVersion = 1;
+    // "CHRN" (PRAGMA application_id): tells our files from other SQLite databases.
+    static constexpr std::int64_t applicationId = 0x4348524E;
 
     // Opens the file; for writing it takes the store's lock (a second writer is refused) and
     // creates the file when it does not exist. A file that is not a store of ours is refused and

@@ -1,5 +1,6 @@
 #include "store/StoreOpening.h"
 
+#include "store/RestoreStaging.h"
 #include "store/StoreErrors.h"
 
 #include <QDir>
@@ -36,10 +37,13 @@ Result<std::unique_ptr<ObjectContext>> openContext(
             + QLatin1Char('.');
     }
 
-    Result<std::unique_ptr<PersistentStore>> store = PersistentStore::open(
-        directory + QLatin1Char('/') + QLatin1String(StoreLocation::databaseFileName), access);
+    const QString storeFile = directory + QLatin1Char('/') + QLatin1String(StoreLocation::databaseFileName);
+    Result<std::unique_ptr<PersistentStore>> store = PersistentStore::open(storeFile, access);
     if (!store)
         return openingFailed(reason, store.error());
+    // The writer's lock is held now: what a killed restore left beside the store can go.
+    if (access == PersistentStore::Access::ReadWrite)
+        RestoreStaging::removeStale(storeFile);
     Result<std::unique_ptr<ObjectContext>> context = ObjectContext::open(entities, std::move(store).value());
     if (!context)
         return openingFailed(reason, context.error());

@@ -17,8 +17,9 @@ namespace StoreOpening {
 inline const QString errorDomain = QStringLiteral("YOUR_ERROR_DOMAIN");
 inline constexpr int errorCode = 9999;
 
-// For writing, the folder is created when missing and the store is locked against a second writer
-// until the context is destroyed. For reading, nothing is created or locked.
+// For writing, the folder is created when missing, the store is locked against a second writer
+// until the context is destroyed, and the folders that killed restores left beside the store are
+// removed. For reading, nothing is created, locked or removed.
 Result<std::unique_ptr<ObjectContext>> openContext(std::span<const EntityClass> entities,
     PersistentStore::Access access = PersistentStore::Access::ReadWrite,
     const QString &directory = StoreLocation::databaseDirectory());

@@ -117,3 +117,29 @@ std::vector<ColumnShape> StoreSchema::columnsOf(const EntityTable &table)
         columns.push_back({std::string(table.entity->relationships[std::size_t(r)].name), "INTEGER"});
     return columns;
 }
+
+std::string StoreSchema::insertSql(const EntityTable &table)
+{
+    std::string names = "\"_pk\"";
+    std::string marks = "?";
+    for (const ColumnShape &column : columnsOf(table)) {
+        names += ", " + quotedIdentifier(column.name);
+        marks += ", ?";
+    }
+    return "INSERT INTO " + table.name + " (" + names + ") VALUES (" + marks + ")";
+}
+
+std::string StoreSchema::insertPairSql(const JoinTable &join)
+{
+    return "INSERT INTO " + join.name + " (\"_source\", \"_target\") VALUES (?, ?)";
+}
+
+std::string StoreSchema::bareName(const JoinTable &join)
+{
+    return join.name.substr(1, join.name.size() - 2);
+}
+
+std::string StoreSchema::joinIndexName(const JoinTable &join, std::string_view column)
+{
+    return bareName(join).append(column);
+}

@@ -59,6 +59,15 @@ struct StoreSchema {
 
     // The columns after "_pk", in the order rows are read and written.
     static std::vector<ColumnShape> columnsOf(const EntityTable &table);
+
+    // The statements that write a row ("_pk", then the columns of columnsOf) and a pair.
+    static std::string insertSql(const EntityTable &table);
+    static std::string insertPairSql(const JoinTable &join);
+
+    // A join table's name without its quotes, and the names of its two indexes ("_source" and
+    // "_target").
+    static std::string bareName(const JoinTable &join);
+    static std::string joinIndexName(const JoinTable &join, std::string_view column);
 };
 
 std::string quotedIdentifier(std::string_view identifier);

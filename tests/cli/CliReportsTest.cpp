@@ -227,13 +227,20 @@ TEST_F(CliExportTest, TheInvoiceUrlCarriesPeriodClientAndSums)
 
 TEST_F(CliReportsTest, ABackupRestoresTheStoreAsItWas)
 {
+    // Everything the store holds, as the program reads it.
+    const auto everything = [&] {
+        QString all;
+        for (const char *kind : {"clients", "jobs", "tasks", "records"})
+            all += cli.ok({"list", QString::fromLatin1(kind), "--json"}).out;
+        return all;
+    };
     const QString archive = cli.path(QStringLiteral("backup.zip"));
     cli.ok({"backup", "-o", archive});
     ASSERT_TRUE(QFile::exists(archive));
-    const QByteArray backedUp = cli.storeFingerprint();
+    const QString backedUp = everything();
 
     add({"client", "add", "Later"});
-    ASSERT_NE(cli.storeFingerprint(), backedUp);
+    ASSERT_NE(everything(), backedUp);
 
     // A file that is no backup is refused before anything is touched.
     const QString junk = cli.path(QStringLiteral("junk.zip"));
@@ -247,8 +254,9 @@ TEST_F(CliReportsTest, ABackupRestoresTheStoreAsItWas)
     EXPECT_EQ(refused.err.count('\n'), 1) << refused.err.toStdString();
     EXPECT_EQ(cli.storeFingerprint(), current);
 
+    // The restored file is a fresh store with the backup's rows, not the backup's bytes.
     cli.ok({"restore", archive});
-    EXPECT_EQ(cli.storeFingerprint(), backedUp);
+    EXPECT_EQ(everything(), backedUp);
     EXPECT_NE(cli.run({"show", "Later"}).exitCode, 0);
 }
 

@@ -52,9 +52,11 @@ public:
     // The present moment of the following runs, local time "YYYY-MM-DD HH:MM:SS"; none: the real one.
     void setNow(std::optional<QString> now) { now_ = std::move(now); }
 
-    CliResult run(const QStringList &arguments) const
+    // Starts a program in the surroundings of every run (the built program unless another is named)
+    // without waiting for it.
+    void start(QProcess &process, const QStringList &arguments,
+        const QString &program = QStringLiteral(CHRONELL_CLI_PATH)) const
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
@@ -67,7 +69,14 @@ public:
         if (now_)
             environment.insert(QStringLiteral("CHRONELL_FIXED_NOW"), *now_);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(CHRONELL_CLI_PATH), arguments);
+        process.start(program, arguments);
+    }
+
+    CliResult run(
+        const QStringList &arguments, const QString &program = QStringLiteral(CHRONELL_CLI_PATH)) const
+    {
+        QProcess process;
+        start(process, arguments, program);
         CliResult result;
         if (!process.waitForFinished(120000))
             return result;
@@ -87,11 +96,14 @@ public:
         return result;
     }
 
-    QString storeFile() const
+    QString dataFolder() const
     {
         return home_.filePath(QStringLiteral("data/")) + QLatin1String(StoreLocation::applicationGroup)
-            + QLatin1Char('/') + QLatin1String(StoreLocation::databaseDirectoryName) + QLatin1Char('/')
-            + QLatin1String(StoreLocation::databaseFileName);
+            + QLatin1Char('/') + QLatin1String(StoreLocation::databaseDirectoryName);
+    }
+    QString storeFile() const
+    {
+        return dataFolder() + QLatin1Char('/') + QLatin1String(StoreLocation::databaseFileName);
     }
 
     // A fingerprint of the store's bytes; equal fingerprints, unchanged store.

@@ -4,6 +4,7 @@
 // through the store's own opener and SQLite, archives with hand-picked entries through minizip, and
 // the outside tools (zip, unzip, gzip) run as programs.
 
+#include "model/Entities.h"
 #include "store/PersistentStore.h"
 #include "store/sqlite/Database.h"
 #include "support/QtPrinting.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -20,41 +22,57 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace DatabaseBackupFixtures {
 
-// A store file of this program with one extra table of numbered texts, the rows the tests compare.
+// A store file of this program with one client for each text, named by it: the rows the tests
+// compare. Written with SQL as the store writes it (row ids from 1, an identifier each).
 inline bool makeStore(const QString &path, const QStringList &texts)
 {
     {
         Result<std::unique_ptr<PersistentStore>> store
             = PersistentStore::open(path, PersistentStore::Access::ReadWrite);
-        if (!store || !store.value()->attach({}))
+        if (!store || !store.value()->attach(chronellEntityDescriptions()))
             return false;
     }
     Result<Database> database = Database::open(path, Database::Mode::ReadWriteCreate);
-    if (!database || !database->execute("CREATE TABLE fixture (id INTEGER PRIMARY KEY, text TEXT NOT NULL)")
-        || !database->execute("BEGIN"))
+    if (!database || !database->execute("BEGIN"))
         return false;
-    Result<Statement> insert = database->prepare("INSERT INTO fixture (text) VALUES (?)");
+    Result<Statement> insert = database->prepare(
+        "INSERT INTO \"OLAuftraggeber\" (\"_pk\", \"uniqueIdentifier\", \"name\") VALUES (?, ?, ?)");
     if (!insert)
         return false;
-    for (const QString &text : texts) {
-        insert->bind(0, text);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        insert->bind(0, std::int64_t(i + 1));
+        insert->bind(1, QStringLiteral("client-%1").arg(i + 1));
+        insert->bind(2, texts[i]);
         if (!insert->run())
             return false;
     }
     return database->execute("COMMIT").ok();
 }
 
-// The fixture rows of a store, or nothing when the store cannot be read.
+// Runs SQL statements on a store file, one after another.
+inline bool changeStore(const QString &path, const std::vector<std::string> &statements)
+{
+    Result<Database> database = Database::open(path, Database::Mode::ReadWriteCreate);
+    if (!database)
+        return false;
+    for (const std::string &sql : statements)
+        if (!database->execute(sql))
+            return false;
+    return true;
+}
+
+// The clients' names of a store, or nothing when the store cannot be read.
 inline std::optional<QStringList> storeTexts(const QString &path)
 {
     Result<Database> database = Database::open(path, Database::Mode::ReadOnly);
     if (!database)
         return std::nullopt;
-    Result<Statement> select = database->prepare("SELECT text FROM fixture ORDER BY id");
+    Result<Statement> select = database->prepare("SELECT \"name\" FROM \"OLAuftraggeber\" ORDER BY \"_pk\"");
     if (!select)
         return std::nullopt;
     QStringList texts;
@@ -99,6 +117,35 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A store whose pages no longer fit together, though its header is fine: the first page of the
+// clients' table is overwritten in the middle.
+inline bool makeBrokenStore(const QString &path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())
+        || !makeStore(path, QStringList(400, QStringLiteral("a somewhat longer row of text"))))
+        return false;
+    std::int64_t page = 0;
+    std::int64_t pageSize = 0;
+    {
+        Result<Database> database = Database::open(path, Database::Mode::ReadOnly);
+        if (!database)
+            return false;
+        Result<std::int64_t> root
+            = database->queryInteger("SELECT rootpage FROM sqlite_schema WHERE name = 'OLAuftraggeber'");
+        Result<std::int64_t> size = database->queryInteger("PRAGMA page_size");
+        if (!root || !size)
+            return false;
+        page = root.value();
+        pageSize = size.value();
+    }
+    QByteArray bytes = readBytes(path);
+    const qsizetype start = qsizetype((page - 1) * pageSize + 8);
+    if (bytes.size() < start + 400)
+        return false;
+    bytes.replace(start, 400, QByteArray(400, char(0xAA)));
+    return writeBytes(path, bytes) && integrityVerdict(path) != QStringLiteral("ok");
 }
 
 // Every file and folder below `folder` (hidden ones too) with the bytes of each file, so a test can

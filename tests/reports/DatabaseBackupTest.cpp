@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(DatabaseBackupTest, ArchiveHoldsTheStoreFilesThatExistInTheirOrder)
             holder.emplace(std::move(opened).value());
             ASSERT_TRUE(holder->execute("PRAGMA journal_mode=WAL").ok());
             ASSERT_TRUE(holder->execute("PRAGMA wal_autocheckpoint=0").ok());
-            ASSERT_TRUE(holder->execute("INSERT INTO fixture (text) VALUES ('in the log')").ok());
+            ASSERT_TRUE(holder->execute("UPDATE \"OLAuftraggeber\" SET \"name\" = 'in the log'").ok());
         }
 
         const Status written = backUp();
@@ -163,6 +164,8 @@ TEST_F(DatabaseBackupTest, FailuresLeaveNoArchiveOrTheEarlierOneWhole)
         {"a store that is no database",
             [this] { ASSERT_TRUE(writeBytes(storePath(), QByteArray(8192, 'x'))); },
             DatabaseBackup::DatabaseUnreadable, "DATABASE_EXPORT_DATABASE_UNREADABLE", true},
+        {"a damaged store", [this] { ASSERT_TRUE(makeBrokenStore(storePath())); },
+            DatabaseBackup::DatabaseDamaged, "DATABASE_EXPORT_DATABASE_DAMAGED", true},
         {"the archive's folder is a file",
             [this] {
                 ASSERT_TRUE(makeStore(storePath(), {QStringLiteral("row")}));
@@ -199,7 +202,7 @@ TEST_F(DatabaseBackupTest, AWriterInTheMiddleOfATransactionIsWaitedForNotCopied)
     Result<Database> writer = Database::open(storePath(), Database::Mode::ReadWriteCreate);
     ASSERT_TRUE(writer.ok());
     ASSERT_TRUE(writer->execute("BEGIN EXCLUSIVE").ok());
-    ASSERT_TRUE(writer->execute("DELETE FROM fixture").ok());
+    ASSERT_TRUE(writer->execute("DELETE FROM \"OLAuftraggeber\"").ok());
 
     const Status written = backUp();
     ASSERT_FALSE(written.ok());
@@ -216,15 +219,62 @@ TEST_F(DatabaseBackupTest, SavedCopyReplacesTheChosenFileOnlyWhenTheArchiveIsThe
     ASSERT_TRUE(QDir().mkpath(QFileInfo(chosen).absolutePath()));
     ASSERT_TRUE(writeBytes(chosen, "an older backup"));
 
-    const Status missing = DatabaseBackup::saveDatabaseArchiveCopy(archive, chosen);
+    const Status missing = DatabaseBackup::saveDatabaseArchiveCopy(archive, chosen, storePath());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, DatabaseBackup::WriteFailed);
     EXPECT_EQ(readBytes(chosen), "an older backup");
 
     ASSERT_TRUE(makeStore(storePath(), {QStringLiteral("row")}));
     ASSERT_TRUE(backUp().ok());
-    ASSERT_TRUE(DatabaseBackup::saveDatabaseArchiveCopy(archive, chosen).ok());
+    ASSERT_TRUE(DatabaseBackup::saveDatabaseArchiveCopy(archive, chosen, storePath()).ok());
     EXPECT_EQ(readBytes(chosen), readBytes(archive));
+}
+
+// An archive written over the store, its journal or its lock would replace the live store or break
+// its readers and writer. The store here is a link into a synced folder, where its journal lives too.
+TEST_F(DatabaseBackupTest, TargetsThatWouldReplaceTheStoreAreRefused)
+{
+    const QString synced = root.filePath(QStringLiteral("synced/db.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(synced).absolutePath()));
+    ASSERT_TRUE(makeStore(synced, numberedTexts(QStringLiteral("row"), 3)));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(synced).constData(), QFile::encodeName(storePath()).constData()), 0);
+    ASSERT_TRUE(writeBytes(storePath() + QStringLiteral(".lock"), {}));
+    const QString linkToStore = root.filePath(QStringLiteral("link to the store"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(synced).constData(), QFile::encodeName(linkToStore).constData()), 0);
+    const QString linkToFolder = root.filePath(QStringLiteral("link to the data folder"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(dataFolder).constData(), QFile::encodeName(linkToFolder).constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(archive).absolutePath()));
+    ASSERT_TRUE(writeBytes(archive, "an archive in the caches"));
+
+    for (const QString &target : {storePath(), storePath() + QStringLiteral(".lock"),
+             QDir(dataFolder).filePath(QStringLiteral("backup.zip")), synced,
+             synced + QStringLiteral("-journal"), linkToStore,
+             QDir(linkToFolder).filePath(QStringLiteral("db.sqlite-journal"))}) {
+        SCOPED_TRACE(target.toStdString());
+        const std::map<QString, QByteArray> data = folderSnapshot(dataFolder);
+        const std::map<QString, QByteArray> syncedFolder = folderSnapshot(QFileInfo(synced).absolutePath());
+        const Status written = DatabaseBackup::writeDatabaseArchive(
+            DatabaseBackupPaths::pathsForDatabaseFiles(dataFolder), target);
+        const Status copied = DatabaseBackup::saveDatabaseArchiveCopy(archive, target, storePath());
+        for (const Status &refused : {written, copied}) {
+            ASSERT_FALSE(refused.ok());
+            EXPECT_EQ(refused.error().code, DatabaseBackup::TargetInDataFolder);
+            EXPECT_EQ(refused.error().message, Localization::text("DATABASE_EXPORT_TARGET_IN_DATA_FOLDER"));
+        }
+        EXPECT_TRUE(folderSnapshot(dataFolder) == data);
+        EXPECT_TRUE(folderSnapshot(QFileInfo(synced).absolutePath()) == syncedFolder);
+        EXPECT_TRUE(QFileInfo(linkToStore).isSymLink());
+    }
+
+    // Beside the store's file in the synced folder is a place like any other.
+    const QString besideIt = root.filePath(QStringLiteral("synced/backup.zip"));
+    ASSERT_TRUE(
+        DatabaseBackup::writeDatabaseArchive(DatabaseBackupPaths::pathsForDatabaseFiles(dataFolder), besideIt)
+            .ok());
+    EXPECT_EQ(zipEntryNames(besideIt), QStringList{QStringLiteral("db.sqlite")});
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "reports/DatabaseBackupFixtures.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -32,17 +34,39 @@ QByteArray noise(qsizetype size)
     return bytes;
 }
 
+struct Inflated {
+    InflateOutcome outcome;
+    QByteArray bytes; // every piece handed on, in order
+    int pieces = 0;
+};
+
+Inflated inflated(const QByteArray &compressed, qint64 limit = std::numeric_limits<qint64>::max(),
+    int acceptedPieces = std::numeric_limits<int>::max())
+{
+    QBuffer input;
+    input.setData(compressed);
+    input.open(QIODevice::ReadOnly);
+    Inflated result{InflateOutcome::Complete, {}};
+    result.outcome = gzipInflate(input, limit, [&](QByteArrayView piece) {
+        if (result.pieces == acceptedPieces)
+            return false;
+        ++result.pieces;
+        result.bytes += piece;
+        return true;
+    });
+    return result;
+}
+
 TEST(GzipInflate, EmptyInputComesBackUnchanged)
 {
-    const std::optional<QByteArray> inflated = gzipInflate(QByteArray());
-    ASSERT_TRUE(inflated.has_value());
-    EXPECT_TRUE(inflated->isEmpty());
+    const Inflated nothing = inflated(QByteArray());
+    EXPECT_EQ(nothing.outcome, InflateOutcome::Complete);
+    EXPECT_TRUE(nothing.bytes.isEmpty());
 }
 
 TEST(GzipInflate, InflatesGzipAndZlibStreamsOfEverySize)
 {
-    // Zeros grow far beyond the first buffer of one and a half input lengths, in many steps; noise
-    // ends below it, so the buffer must be cut to what was produced.
+    // Zeros come out in many pieces from little input; noise ends inside the first piece.
     const struct {
         const char *name;
         QByteArray original;
@@ -61,9 +85,9 @@ TEST(GzipInflate, InflatesGzipAndZlibStreamsOfEverySize)
             SCOPED_TRACE(std::string(format.name) + ", " + content.name);
             const QByteArray compressed = format.compress(content.original);
             ASSERT_FALSE(compressed.isEmpty());
-            const std::optional<QByteArray> inflated = gzipInflate(compressed);
-            ASSERT_TRUE(inflated.has_value());
-            EXPECT_EQ(*inflated, content.original);
+            const Inflated result = inflated(compressed);
+            EXPECT_EQ(result.outcome, InflateOutcome::Complete);
+            EXPECT_EQ(result.bytes, content.original);
         }
     }
 }
@@ -92,8 +116,29 @@ TEST(GzipInflate, AnythingButOneWholeStreamGivesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(gzipInflate(c.input).has_value());
+        EXPECT_EQ(inflated(c.input).outcome, InflateOutcome::NotAStream);
     }
+}
+
+// A few bytes that inflate to far more than any store must stop at the limit, not fill memory or
+// the disk; a consumer that cannot take a piece (a full disk) stops the inflate at once.
+TEST(GzipInflate, StopsAtTheLimitAndWhenTheConsumerRefuses)
+{
+    const qint64 megabyte = 1024 * 1024;
+    const QByteArray zeros = gzipped(QByteArray(4 * megabyte, '\0'));
+    ASSERT_LT(zeros.size(), 8 * 1024);
+
+    const Inflated exact = inflated(zeros, 4 * megabyte);
+    EXPECT_EQ(exact.outcome, InflateOutcome::Complete);
+    EXPECT_EQ(exact.bytes.size(), 4 * megabyte);
+
+    const Inflated limited = inflated(zeros, megabyte);
+    EXPECT_EQ(limited.outcome, InflateOutcome::TooLarge);
+    EXPECT_LE(limited.bytes.size(), megabyte);
+
+    const Inflated refused = inflated(zeros, 4 * megabyte, 1);
+    EXPECT_EQ(refused.outcome, InflateOutcome::Stopped);
+    EXPECT_EQ(refused.pieces, 1);
 }
 
 } // namespace

@@ -44,6 +44,21 @@ Database::~Database()
     sqlite3_close_v2(handle_);
 }
 
+Status Database::distrustSchema()
+{
+    const std::pair<int, int> settings[] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+        {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+    };
+    for (const auto &[option, value] : settings)
+        if (sqlite3_db_config(handle_, option, value, nullptr) != SQLITE_OK)
+            return error(QStringLiteral("sqlite3_db_config"));
+    // Damaged cells are then reported instead of read past.
+    return execute("PRAGMA cell_size_check = ON");
+}
+
 Status Database::execute(std::string_view sql)
 {
     Result<Statement> statement = prepare(sql);

@@ -24,6 +24,10 @@ public:
     Database &operator=(const Database &) = delete;
     ~Database();
 
+    // For a file of unknown origin: SQLite's defensive mode, functions of the file's own schema
+    // limited to harmless ones, and no trigger or view of the file ever run.
+    Status distrustSchema();
+
     // Runs SQL without parameters (table layout, pragmas, transaction control).
     Status execute(std::string_view sql);
     Result<Statement> prepare(std::string_view sql);

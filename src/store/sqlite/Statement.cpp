@@ -101,6 +101,22 @@ ColumnValue Statement::column(int column) const
     return ColumnValue(sqlite3_column_value(handle_, column));
 }
 
+ColumnType ColumnValue::type() const
+{
+    switch (sqlite3_value_type(value_)) {
+    case SQLITE_INTEGER:
+        return ColumnType::Integer;
+    case SQLITE_FLOAT:
+        return ColumnType::Real;
+    case SQLITE_TEXT:
+        return ColumnType::Text;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::Null;
+    }
+}
+
 bool ColumnValue::isNull() const
 {
     return sqlite3_value_type(value_) == SQLITE_NULL;

@@ -11,10 +11,14 @@
 struct sqlite3_stmt;
 struct sqlite3_value;
 
+// The storage class SQLite keeps a value in, whatever its column declares.
+enum class ColumnType { Null, Integer, Real, Text, Blob };
+
 // One column of the current row, read without the per-call bookkeeping of the column functions
 // (loading a large store reads millions of them). Valid until the statement steps again.
 class ColumnValue {
 public:
+    ColumnType type() const;
     bool isNull() const;
     std::int64_t integer() const;
     double real() const;
