@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/InputValues.h"
 #include "cli/JsonWriter.h"
+#include "cli/TerminalText.h"
 #include "settings/OLBenutzerEinstellungen.h"
 
 #include <QTextStream>
@@ -59,7 +60,7 @@ QString textOf(const Value &value)
         return QString::fromLatin1(*flag ? "yes" : "no");
     if (const std::int64_t *number = std::get_if<std::int64_t>(&value))
         return QString::number(*number);
-    return std::get<QString>(value);
+    return TerminalText::escaped(std::get<QString>(value));
 }
 
 Status change(const Setting &setting, const QString &text, const QString &name)

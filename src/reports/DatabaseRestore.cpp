@@ -4,6 +4,7 @@
 #include "reports/DatabaseRestoreArchive.h"
 #include "reports/GzipInflate.h"
 #include "store/PersistentStore.h"
+#include "store/StoreErrors.h"
 #include "store/StoreLock.h"
 #include "store/sqlite/Database.h"
 #include "util/Localization.h"
@@ -190,8 +191,12 @@ Status StagedRestore::replaceStore()
         return restoreFailure(ReplaceFailed, QStringLiteral("the restore has already been used"));
     const QString storePath = QDir(dataFolder_).filePath(DatabaseBackupPaths::storeFileName);
     Result<StoreLock> lock = StoreLock::acquire(storePath + QStringLiteral(".lock"));
-    if (!lock)
-        return restoreFailure(InUse, withReason(lock.error()));
+    if (!lock) {
+        // Only another writer makes the store "in use"; a lock file that cannot be made is another failure.
+        const bool inUse
+            = lock.error().domain == StoreErrors::domain && lock.error().code == StoreErrors::InUse;
+        return restoreFailure(inUse ? InUse : ReplaceFailed, withReason(lock.error()));
+    }
 
     // A hot "-journal" would be rolled back into the new file and a "-wal" replayed onto it, both
     // as if they were its own; so the old store's companions leave before the new store arrives.
