@@ -9,7 +9,6 @@
 
 #include <QTextStream>
 
-#include <limits>
 #include <variant>
 
 namespace {
@@ -72,8 +71,8 @@ Status change(const Setting &setting, const QString &text, const QString &name)
             return value.error();
         settings.setFlag(*flag, value.value());
     } else if (const auto *number = std::get_if<Settings::Number>(&setting)) {
-        Result<int> value = InputValues::integer(
-            text, name, std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max());
+        const Settings::Range range = Settings::range(*number);
+        Result<int> value = InputValues::integer(text, name, range.minimum, range.maximum);
         if (!value)
             return value.error();
         settings.setNumber(*number, value.value());

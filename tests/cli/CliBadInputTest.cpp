@@ -17,9 +17,13 @@ protected:
         cli.ok({"client", "add", "Acme"});
         cli.ok({"client", "add", "Beta"});
         cli.ok({"job", "add", "Web", "--client", "Beta"});
+        record = cli.ok({"record", "add", "--job", "Beta/Web", "--start", "2024-03-05 09:00", "--stop",
+                            "2024-03-05 10:00"})
+                     .line();
     }
 
     CliRunner cli;
+    QString record;
 };
 
 TEST_F(CliBadInputTest, EachIsRefusedWithItsMessageAndChangesNothing)
@@ -63,6 +67,35 @@ TEST_F(CliBadInputTest, EachIsRefusedWithItsMessageAndChangesNothing)
         {"unknown setting", {"settings", "set", "colour", "red"}, "Unknown setting \"colour\"", 2},
         {"show of an unknown identifier", {"show", "0E5F3C1A-0000-4000-8000-000000000000"},
             "Nothing is named or identified \"0E5F3C1A-", 1},
+        {"new record that stops before it starts",
+            {"record", "add", "--job", "Beta/Web", "--start", "2024-03-05 09:00", "--stop",
+                "2024-03-05 08:59"},
+            "The stop 2024-03-05T08:59:00+01:00 lies before the start 2024-03-05T09:00:00+01:00", 2},
+        {"stop moved before the record's start", {"record", "set", record, "--stop", "2024-03-05 08:00"},
+            "lies before the start 2024-03-05T09:00:00+01:00", 2},
+        {"start moved after the record's stop", {"record", "set", record, "--start", "2024-03-05 10:01"},
+            "The stop 2024-03-05T10:00:00+01:00 lies before", 2},
+        {"NaN as a rate", {"client", "set", "Beta", "--rate", "NaN"}, "--rate: NaN is not an amount", 2},
+        {"NaN as a budget", {"job", "set", "Beta/Web", "--budget", "NaN"}, "--budget: NaN is not an amount",
+            2},
+        {"NaN as a record's deduction", {"record", "set", record, "--deduction", "NaN"},
+            "--deduction: NaN is not an amount", 2},
+        {"39 significant digits",
+            {"client", "set", "Beta", "--surcharge", "1.00000000000000000000000000000000000001"},
+            "has more digits than Chronell keeps", 2},
+        {"below the smallest unit",
+            {"client", "set", "Beta", "--rate", "0." + QString(128, QLatin1Char('0')) + "1"},
+            "has more digits than Chronell keeps", 2},
+        {"line end after a date", {"record", "set", record, "--stop", "2024-03-05 11:00\n"}, "is not a date",
+            2},
+        {"line end after a number", {"job", "set", "Beta/Web", "--rounding-mode", "3\n"},
+            "whole number from 0 to 7", 2},
+        {"line end inside a decimal", {"client", "set", "Beta", "--rate", "4\n5"}, "is not a number", 2},
+        {"report layout 4", {"settings", "set", "pdfExportLayout", "4"}, "whole number from 0 to 3", 2},
+        {"no days for the widget", {"settings", "set", "daysToDisplayInNotificationCenter", "0"},
+            "whole number from 1 to 30", 2},
+        {"more days than the slider offers", {"settings", "set", "daysToDisplayInNotificationCenter", "31"},
+            "whole number from 1 to 30", 2},
     };
     const QByteArray before = cli.storeFingerprint();
     ASSERT_FALSE(before.isEmpty());
