@@ -1,6 +1,8 @@
 #include "cli/AttributeChanges.h"
 
+#include "cli/CliFailure.h"
 #include "cli/InputValues.h"
+#include "cli/ValueForms.h"
 #include "model/OLBillableEntity.h"
 
 #include <array>
@@ -127,10 +129,28 @@ bool AttributeChanges::sets(std::string_view key) const
     return false;
 }
 
-void AttributeChanges::applyTo(OLBillableEntity &object) const
+Value AttributeChanges::valueAfter(const OLBillableEntity &object, std::string_view key) const
 {
+    for (const auto &[changed, value] : values_)
+        if (changed == key)
+            return value;
+    return object.valueForKey(key);
+}
+
+Status AttributeChanges::applyTo(OLBillableEntity &object) const
+{
+    if (sets("startZeit") || sets("stopZeit")) {
+        const Value start = valueAfter(object, "startZeit");
+        const Value stop = valueAfter(object, "stopZeit");
+        const Timestamp *begins = std::get_if<Timestamp>(&start);
+        const Timestamp *ends = std::get_if<Timestamp>(&stop);
+        if (begins && ends && *ends < *begins)
+            return CliFailure::usage(CliFailure::text(
+                "CLI_ERROR_STOP_BEFORE_START", {ValueForms::isoLocal(*ends), ValueForms::isoLocal(*begins)}));
+    }
     for (const auto &[key, value] : values_)
         object.setValue(key, value);
     if (archiviert_)
         object.setArchiviert(*archiviert_);
+    return success();
 }

@@ -27,10 +27,14 @@ public:
     bool sets(std::string_view key) const;
 
     // Stored attributes by their keys; the archived flag through the model's setter, which passes
-    // it down to everything below the object.
-    void applyTo(OLBillableEntity &object) const;
+    // it down to everything below the object. A record whose stop would come to lie before its start
+    // is refused, and then nothing is changed.
+    Status applyTo(OLBillableEntity &object) const;
 
 private:
+    // The value the key has once the changes are applied.
+    Value valueAfter(const OLBillableEntity &object, std::string_view key) const;
+
     std::vector<std::pair<std::string_view, Value>> values_;
     std::optional<bool> archiviert_;
 };

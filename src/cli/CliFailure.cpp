@@ -1,10 +1,35 @@
 #include "cli/CliFailure.h"
 
+#include "cli/TerminalText.h"
+#include "reports/DatabaseRestore.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "store/StoreErrors.h"
+#include "store/StoreLocation.h"
 #include "util/Localization.h"
 
 #include <vector>
 
 namespace CliFailure {
+namespace {
+
+// The innermost cause, as the store tells it.
+Error cause(const Error &error)
+{
+    const Error *innermost = &error;
+    while (innermost->underlying)
+        innermost = innermost->underlying.get();
+    return StoreErrors::fromSqlite(*innermost, StoreLocation::databaseFile());
+}
+
+bool isInUse(const Error &error)
+{
+    return StoreErrors::isInUse(error)
+        || (error.domain == OLBenutzerEinstellungen::errorDomain
+            && error.code == OLBenutzerEinstellungen::Busy)
+        || (error.domain == DatabaseRestore::errorDomain && error.code == DatabaseRestore::InUse);
+}
+
+} // namespace
 
 Error usage(const QString &message)
 {
@@ -14,6 +39,11 @@ Error usage(const QString &message)
 Error failed(const QString &message)
 {
     return Error{domain, Failed, message, {}, {}};
+}
+
+Error nothingChanged(const QString &message)
+{
+    return Error{domain, NothingChanged, message, {}, {}};
 }
 
 QString text(std::string_view key, std::initializer_list<QString> arguments)
@@ -40,20 +70,22 @@ QString text(std::string_view key, std::initializer_list<QString> arguments)
 
 QString lineFor(const Error &error)
 {
-    const Error *innermost = &error;
-    while (innermost->underlying)
-        innermost = innermost->underlying.get();
-    QString line = innermost->message;
-    if (!innermost->details.isEmpty())
-        line += QStringLiteral(" (") + innermost->details + QLatin1Char(')');
-    // One line, whatever the system's words contain.
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
+    const Error shown = cause(error);
+    QString line = shown.message;
+    if (!shown.details.isEmpty())
+        line += QStringLiteral(" (") + shown.details + QLatin1Char(')');
+    // One line, whatever names or the system's words contain.
+    return TerminalText::escaped(line);
 }
 
 int exitStatusFor(const Error &error)
 {
-    return error.domain == domain && error.code == Usage ? Usage : Failed;
+    if (error.domain == domain && (error.code == Usage || error.code == NothingChanged))
+        return error.code;
+    for (const Error *level = &error; level; level = level->underlying.get())
+        if (isInUse(*level))
+            return InUse;
+    return isInUse(cause(error)) ? InUse : Failed;
 }
 
 } // namespace CliFailure

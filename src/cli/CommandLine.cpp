@@ -173,6 +173,12 @@ QString CommandLine::programHelp() const
         + QLatin1Char('\n') + CliFailure::text("CLI_HELP_OPTIONS") + QLatin1Char('\n')
         + twoColumns({{QStringLiteral("--help, -h"), CliFailure::text("CLI_OPTION_HELP")},
             {QStringLiteral("--version"), CliFailure::text("CLI_OPTION_VERSION")}})
+        + QLatin1Char('\n') + CliFailure::text("CLI_HELP_EXIT_STATUS") + QLatin1Char('\n')
+        + twoColumns({{QStringLiteral("0"), CliFailure::text("CLI_EXIT_DONE")},
+            {QString::number(CliFailure::Failed), CliFailure::text("CLI_EXIT_FAILED")},
+            {QString::number(CliFailure::Usage), CliFailure::text("CLI_EXIT_USAGE")},
+            {QString::number(CliFailure::InUse), CliFailure::text("CLI_EXIT_IN_USE")},
+            {QString::number(CliFailure::NothingChanged), CliFailure::text("CLI_EXIT_NOTHING_CHANGED")}})
         + QLatin1Char('\n') + CliFailure::text("CLI_HELP_MORE", {program}) + QLatin1Char('\n');
 }
 

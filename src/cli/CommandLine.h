@@ -15,7 +15,7 @@ class CommandLine {
 public:
     CommandLine(QString version, std::vector<Command> commands);
 
-    // The exit status: 0 done, 1 the command failed, 2 the command line was wrong.
+    // The exit status: 0 done, else the code of the failure (CliFailure::Code).
     int run(const QStringList &words, QIODevice &out, QIODevice &err) const;
 
     // Whether the command the words name draws, so that the program needs a QGuiApplication.

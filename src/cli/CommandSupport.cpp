@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 
 #include "cli/CliFailure.h"
+#include "cli/TerminalText.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 
@@ -21,7 +22,8 @@ const OptionSpec &jsonOption()
 
 QString identifierLine(const ManagedObject *object)
 {
-    return object ? object->uniqueIdentifier() + QLatin1Char('\n') : QString();
+    // Identifiers are ours, but a restored backup brings its own.
+    return object ? TerminalText::escaped(object->uniqueIdentifier()) + QLatin1Char('\n') : QString();
 }
 
 Result<QString> nothingPrinted(const Status &done)

@@ -100,6 +100,15 @@ QString EntityResolver::path(const ManagedObject &object)
 
 Result<ManagedObject *> EntityResolver::find(std::string_view entityName, const QString &reference) const
 {
+    const std::string_view key
+        = entityName == OLEintrag::entityName ? "CLI_ERROR_NO_RECORD" : "CLI_ERROR_NOT_FOUND";
+    return find(entityName, reference,
+        CliFailure::failed(CliFailure::text(key, {kindWord(entityName, false), reference})));
+}
+
+Result<ManagedObject *> EntityResolver::find(
+    std::string_view entityName, const QString &reference, const Error &whenNone) const
+{
     if (ManagedObject *object = byIdentifier(context_, entityName, reference))
         return object;
     std::vector<ManagedObject *> matches;
@@ -112,11 +121,8 @@ Result<ManagedObject *> EntityResolver::find(std::string_view entityName, const 
     }
     if (matches.size() == 1)
         return matches.front();
-    if (matches.empty()) {
-        const std::string_view key
-            = entityName == OLEintrag::entityName ? "CLI_ERROR_NO_RECORD" : "CLI_ERROR_NOT_FOUND";
-        return CliFailure::failed(CliFailure::text(key, {kindWord(entityName, false), reference}));
-    }
+    if (matches.empty())
+        return whenNone;
     QStringList candidates;
     for (const ManagedObject *object : matches)
         candidates << path(*object) + QStringLiteral(" (") + object->uniqueIdentifier() + QLatin1Char(')');
@@ -154,7 +160,9 @@ Result<ManagedObject *> EntityResolver::any(const QString &reference) const
     const std::string_view entityName = parts == 1 ? OLAuftraggeber::entityName
         : parts == 2                               ? OLAuftrag::entityName
                                                    : OLAufgabe::entityName;
+    // The reference may have meant a record or any kind: a miss does not call it a client.
+    const Error nothing = CliFailure::failed(CliFailure::text("CLI_ERROR_NOTHING_NAMED", {reference}));
     if (parts > 3)
-        return CliFailure::failed(CliFailure::text("CLI_ERROR_NOTHING_NAMED", {reference}));
-    return find(entityName, reference);
+        return nothing;
+    return find(entityName, reference, nothing);
 }

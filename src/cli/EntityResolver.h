@@ -32,6 +32,8 @@ public:
 
 private:
     Result<ManagedObject *> find(std::string_view entityName, const QString &reference) const;
+    Result<ManagedObject *> find(
+        std::string_view entityName, const QString &reference, const Error &whenNone) const;
 
     const ObjectContext &context_;
 };

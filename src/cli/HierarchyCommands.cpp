@@ -54,7 +54,8 @@ template <class T> Command add()
                     if (!object)
                         return object.error();
                     object.value()->setName(CommandSupport::operand(invocation, 0));
-                    changes->applyTo(*object.value());
+                    if (Status applied = changes->applyTo(*object.value()); !applied)
+                        return applied.error();
                     return CommandSupport::identifierLine(object);
                 });
         }};

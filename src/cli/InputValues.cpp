@@ -15,12 +15,38 @@ bool sameWallClock(const LocalDateTime &a, const LocalDateTime &b)
         && a.minute == b.minute && a.second == b.second;
 }
 
+// The whole text and nothing else: a bare "$" would also let a line end through.
+QRegularExpression wholeText(const char *pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+}
+
+// The number a canonical decimal text writes, as Decimal::toString writes it: no leading zeros, no
+// trailing zeros after the point, no point without a fraction, no sign on zero.
+std::string canonical(std::string_view text)
+{
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    std::string result(whole);
+    if (!fraction.empty())
+        result += '.' + std::string(fraction);
+    return negative && result != "0" ? '-' + result : result;
+}
+
 } // namespace
 
 Result<Date> date(const QString &text, const QString &option)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    static const QRegularExpression form
+        = wholeText("(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?");
     const QRegularExpressionMatch match = form.match(text);
     const auto malformed = [&] {
         return CliFailure::usage(CliFailure::text("CLI_ERROR_DATE", {option, text}));
@@ -57,9 +83,17 @@ Result<Timestamp> timestamp(const QString &text, const QString &option)
 
 Result<Decimal> decimal(const QString &text, const QString &option)
 {
-    if (std::optional<Decimal> number = Decimal::fromString(text.toStdString()))
-        return *number;
-    return CliFailure::usage(CliFailure::text("CLI_ERROR_DECIMAL", {option, text}));
+    const std::string digits = text.toStdString();
+    const std::optional<Decimal> number = Decimal::fromString(digits);
+    if (!number)
+        return CliFailure::usage(CliFailure::text("CLI_ERROR_DECIMAL", {option, text}));
+    // Not-a-number is what a failed calculation leaves behind, never an amount a user means.
+    if (number->isNaN())
+        return CliFailure::usage(CliFailure::text("CLI_ERROR_DECIMAL_NAN", {option}));
+    // A number is kept with 38 significant digits; more would be rounded without a word.
+    if (number->toString() != canonical(digits))
+        return CliFailure::usage(CliFailure::text("CLI_ERROR_DECIMAL_INEXACT", {option, text}));
+    return *number;
 }
 
 Result<bool> yesNo(const QString &text, const QString &option)
@@ -73,7 +107,7 @@ Result<bool> yesNo(const QString &text, const QString &option)
 
 Result<int> integer(const QString &text, const QString &option, int minimum, int maximum)
 {
-    static const QRegularExpression form(QStringLiteral("^[+-]?\\d{1,9}$"));
+    static const QRegularExpression form = wholeText("[+-]?\\d{1,9}");
     if (form.match(text).hasMatch()) {
         const int value = text.toInt();
         if (value >= minimum && value <= maximum)

@@ -37,10 +37,12 @@ template <class T> Command set()
                 return changes.error();
             if (changes->empty())
                 return CliFailure::usage(CliFailure::text("CLI_ERROR_NOTHING_TO_CHANGE"));
-            return writingOn<T>(invocation, [&](T &object, ObjectContext &, const EntityResolver &) {
-                changes->applyTo(object);
-                return Result<QString>(QString());
-            });
+            return writingOn<T>(
+                invocation, [&](T &object, ObjectContext &, const EntityResolver &) -> Result<QString> {
+                    if (Status applied = changes->applyTo(object); !applied)
+                        return applied.error();
+                    return QString();
+                });
         }};
 }
 

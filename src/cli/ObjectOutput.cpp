@@ -4,6 +4,7 @@
 #include "cli/EntityResolver.h"
 #include "cli/JsonWriter.h"
 #include "cli/PropertyKeys.h"
+#include "cli/TerminalText.h"
 #include "cli/ValueForms.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
@@ -105,7 +106,7 @@ QString cellText(const Value &value)
             return object ? EntityResolver::path(*object) : QString();
         }
     };
-    return std::visit(Visitor{}, value);
+    return TerminalText::escaped(std::visit(Visitor{}, value));
 }
 
 } // namespace
@@ -128,8 +129,8 @@ void showText(QTextStream &out, const ManagedObject &object)
         width = std::max(width, key.size());
     for (std::string_view key : keys) {
         const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
-        out << name.leftJustified(qsizetype(width) + 2) << ValueForms::plain(object.valueForKeyPath(key))
-            << '\n';
+        out << name.leftJustified(qsizetype(width) + 2)
+            << TerminalText::escaped(ValueForms::plain(object.valueForKeyPath(key))) << '\n';
     }
 }
 

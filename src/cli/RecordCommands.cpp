@@ -31,7 +31,8 @@ Command add()
                         = OLEintrag::erstelleNeuenEintragFuerAuftrag(booking->job, booking->task, context);
                     if (!record)
                         return record.error();
-                    changes->applyTo(*record.value());
+                    if (Status applied = changes->applyTo(*record.value()); !applied)
+                        return applied.error();
                     return CommandSupport::identifierLine(record);
                 });
         }};

@@ -6,6 +6,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/RecordFilter.h"
 #include "cli/SortTags.h"
+#include "cli/TerminalText.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
@@ -20,7 +21,11 @@
 #include "util/DurationTexts.h"
 #include "util/Localization.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QIODevice>
+
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +125,14 @@ std::vector<OptionSpec> filterAnd(std::initializer_list<OptionSpec> more)
     return options;
 }
 
+// A file or a pipe gets the export's exact bytes; a terminal would obey the control characters of a
+// name or note.
+bool isTerminal(QIODevice &device)
+{
+    const auto *file = qobject_cast<QFile *>(&device);
+    return file && file->handle() >= 0 && ::isatty(file->handle());
+}
+
 // The export view lists the records in the order of the stored PDF layout; its CSV follows that order.
 Command exportCsv()
 {
@@ -137,7 +150,17 @@ Command exportCsv()
                 if (file)
                     return OLExportUtil::schreibeCSVExportFuerEintraege(records, *file);
                 invocation.out.flush();
-                return OLExportUtil::schreibeCSVExportFuerEintraege(records, invocation.outDevice);
+                if (!isTerminal(invocation.outDevice))
+                    return OLExportUtil::schreibeCSVExportFuerEintraege(records, invocation.outDevice);
+                QBuffer csv;
+                csv.open(QIODevice::WriteOnly);
+                if (Status written = OLExportUtil::schreibeCSVExportFuerEintraege(records, csv); !written)
+                    return written;
+                // The export ends its lines with a carriage return, which on a terminal would write
+                // every line over the one before.
+                invocation.out << TerminalText::escapedLines(
+                    QString::fromUtf8(csv.data()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+                return success();
             });
         }};
 }

@@ -4,11 +4,11 @@
 #include "cli/Commands.h"
 #include "cli/InputValues.h"
 #include "cli/JsonWriter.h"
+#include "cli/TerminalText.h"
 #include "settings/OLBenutzerEinstellungen.h"
 
 #include <QTextStream>
 
-#include <limits>
 #include <variant>
 
 namespace {
@@ -59,7 +59,7 @@ QString textOf(const Value &value)
         return QString::fromLatin1(*flag ? "yes" : "no");
     if (const std::int64_t *number = std::get_if<std::int64_t>(&value))
         return QString::number(*number);
-    return std::get<QString>(value);
+    return TerminalText::escaped(std::get<QString>(value));
 }
 
 Status change(const Setting &setting, const QString &text, const QString &name)
@@ -71,8 +71,8 @@ Status change(const Setting &setting, const QString &text, const QString &name)
             return value.error();
         settings.setFlag(*flag, value.value());
     } else if (const auto *number = std::get_if<Settings::Number>(&setting)) {
-        Result<int> value = InputValues::integer(
-            text, name, std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max());
+        const Settings::Range range = Settings::range(*number);
+        Result<int> value = InputValues::integer(text, name, range.minimum, range.maximum);
         if (!value)
             return value.error();
         settings.setNumber(*number, value.value());

@@ -30,7 +30,7 @@ Command stop()
                 return writingOn<OLEintrag>(invocation,
                     [](OLEintrag &record, ObjectContext &, const EntityResolver &) -> Result<QString> {
                         if (record.stopZeit())
-                            return CliFailure::failed(
+                            return CliFailure::nothingChanged(
                                 CliFailure::text("CLI_ERROR_NOT_RUNNING", {record.uniqueIdentifier()}));
                         if (Status ended = record.beendeZeitmessung(); !ended)
                             return ended.error();
@@ -42,6 +42,8 @@ Command stop()
                     if (const auto running = OLMCoreDataFacade::alleLaufendenEintraege(context))
                         for (const OLEintrag *record : *running)
                             stopped += CommandSupport::identifierLine(record);
+                    if (stopped.isEmpty())
+                        return CliFailure::nothingChanged(CliFailure::text("CLI_NOTE_NOTHING_RUNNING"));
                     if (Status ended = OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(context);
                         !ended)
                         return ended.error();

@@ -10,8 +10,6 @@
 #include "util/Clock.h"
 #include "util/PeriodBounds.h"
 
-#include <QTextStream>
-
 namespace {
 
 const QString schemePrefix = QStringLiteral("orlwenapps-chronell://");
@@ -65,9 +63,10 @@ Result<QString> carryOut(const CommandUrl &url, ObjectContext &context)
     if (url.command == QLatin1String("addNewTask"))
         return CommandSupport::identifierLine(OLAufgabe::erstellen(context));
     // startStop-record; an identifier that finds no record changes nothing.
-    OLEintrag *record = OLMCoreDataFacade::eintragZuUUID(url.argument.value_or(QString()), context);
+    const QString identifier = url.argument.value_or(QString());
+    OLEintrag *record = OLMCoreDataFacade::eintragZuUUID(identifier, context);
     if (!record)
-        return QString();
+        return CliFailure::nothingChanged(CliFailure::text("CLI_NOTE_URL_NO_RECORD", {identifier}));
     return CommandSupport::identifierLine(startOrStop(*record, context));
 }
 
@@ -93,11 +92,8 @@ Command url()
                 return CliFailure::usage(
                     CliFailure::text("CLI_ERROR_NOT_A_COMMAND_URL", {text, schemePrefix}));
             // The application ignores a command it does not know; so does the command line, and says so.
-            if (!isKnown(url->command)) {
-                invocation.err << "chronell-cli: " << CliFailure::text("CLI_NOTE_URL_WITHOUT_COMMAND", {text})
-                               << '\n';
-                return success();
-            }
+            if (!isKnown(url->command))
+                return CliFailure::nothingChanged(CliFailure::text("CLI_NOTE_URL_WITHOUT_COMMAND", {text}));
             return CommandSupport::writing(
                 invocation, [&](ObjectContext &context, const EntityResolver &) -> Result<QString> {
                     return carryOut(*url, context);

@@ -4,6 +4,8 @@
 #include "model/EntityLayout.h"
 #include "reports/DatabaseBackupPaths.h"
 #include "reports/DatabaseRestoreArchive.h"
+#include "reports/GzipInflate.h"
+#include "store/PersistentStore.h"
 #include "store/StoreErrors.h"
 #include "store/StoreImport.h"
 #include "store/StoreLock.h"
@@ -211,8 +213,12 @@ Status StagedRestore::replaceStore()
         return restoreFailure(ReplaceFailed, QStringLiteral("the restore has already been used"));
     const QString storePath = QDir(dataFolder_).filePath(DatabaseBackupPaths::storeFileName);
     Result<StoreLock> lock = StoreLock::acquire(storePath + QStringLiteral(".lock"));
-    if (!lock)
-        return restoreFailure(InUse, withReason(lock.error()));
+    if (!lock) {
+        // Only another writer makes the store "in use"; a lock file that cannot be made is another failure.
+        const bool inUse
+            = lock.error().domain == StoreErrors::domain && lock.error().code == StoreErrors::InUse;
+        return restoreFailure(inUse ? InUse : ReplaceFailed, withReason(lock.error()));
+    }
     // The staged store lies beside the file it replaces; a link changed meanwhile would need another place.
     if (installPathOf(dataFolder_) != installPath_)
         return restoreFailure(ReplaceFailed, storePath + QStringLiteral(": the store file was moved"));

@@ -7,6 +7,7 @@
 #include "model/OLEintrag.h"
 #include "reports/CsvLineWriter.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "util/CompleteWrite.h"
 #include "util/DecimalFormatting.h"
 #include "util/Localization.h"
 
@@ -180,9 +181,9 @@ QByteArray csvExportText(std::span<OLEintrag *const> eintraege)
 Status schreibeCSVText(const QByteArray &text, const QString &datei)
 {
     QSaveFile file(datei);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return writeFailed(datei, file.errorString());
-    if (file.write(text) != text.size()) {
+    if (!writeCompletely(file, text)) {
         const QString why = file.errorString();
         file.cancelWriting();
         return writeFailed(datei, why);
@@ -200,7 +201,7 @@ Status schreibeCSVExportFuerEintraege(std::span<OLEintrag *const> eintraege, con
 Status schreibeCSVExportFuerEintraege(std::span<OLEintrag *const> eintraege, QIODevice &geraet)
 {
     const QByteArray text = csvExportText(eintraege);
-    if (geraet.write(text) != text.size())
+    if (!writeCompletely(geraet, text))
         return writeFailed(QStringLiteral("output"), geraet.errorString());
     return success();
 }

@@ -6,6 +6,7 @@
 #include "reports/PdfGeometry.h"
 #include "reports/PdfTextBlock.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "util/CompleteWrite.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -42,7 +43,7 @@ Status copyInto(QIODevice &from, QSaveFile &to)
     if (!from.seek(0))
         return PdfErrors::writeFailed(to.fileName(), from.errorString());
     for (QByteArray chunk = from.read(copyChunk); !chunk.isEmpty(); chunk = from.read(copyChunk)) {
-        if (to.write(chunk) != chunk.size())
+        if (!writeCompletely(to, chunk))
             return PdfErrors::writeFailed(to.fileName(), to.errorString());
     }
     if (!from.atEnd())
@@ -97,7 +98,7 @@ Status OLPDFWriter::erstellePDFDateiImPfad(const QString &pfad, const std::vecto
     if (pfad.isEmpty())
         return PdfErrors::cannotCreate(pfad, QStringLiteral("no file name"));
     QSaveFile target(pfad);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PdfErrors::cannotCreate(pfad, target.errorString());
     // Qt's writer needs a file it can read back for the finishing patches; the save file cannot.
     QTemporaryFile drawn;
@@ -108,7 +109,8 @@ Status OLPDFWriter::erstellePDFDateiImPfad(const QString &pfad, const std::vecto
     if (Status drawing = schreibeDokument(*document_, eintraege); !drawing)
         return PdfErrors::writeFailed(pfad, drawing.error().details);
     document_.reset();
-    if (drawn.error() != QFileDevice::NoError || !drawn.flush())
+    // Flushed first: a buffered write that failed names its reason only when the buffer is written again.
+    if (!drawn.flush() || drawn.error() != QFileDevice::NoError)
         return PdfErrors::writeFailed(pfad, drawn.errorString());
 
     if (Status finished = PdfFinisher::finish(drawn, seitenGroesse()); !finished)

@@ -1,13 +1,17 @@
 #include "settings/OLBenutzerEinstellungen.h"
 
+#include "settings/SettingsFile.h"
 #include "util/Clock.h"
+#include "util/FileLock.h"
 #include "util/Localization.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QVariant>
 
 #include <limits>
 #include <optional>
@@ -29,7 +33,11 @@ struct NumberSetting {
     std::string_view key;
     // Also the value of a number missing from the file.
     int firstRunValue;
+    OLBenutzerEinstellungen::Range range;
 };
+
+constexpr OLBenutzerEinstellungen::Range anyNumber{
+    std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 
 constexpr FlagSetting flagSettings[] = {
     {Flag::datenbankWurdeNeuImportiert, Key::datenbankWurdeNeuImportiert, false},
@@ -50,11 +58,13 @@ constexpr FlagSetting flagSettings[] = {
 };
 
 constexpr NumberSetting numberSettings[] = {
-    {Number::pdfExportLayout, Key::pdfExportLayout, 0},
-    {Number::backgroundColor, Key::backgroundColor, 43},
-    {Number::dokumentenNummerSequence, Key::dokumentenNummerSequence, 0},
-    {Number::anzahlAppStarts, Key::anzahlAppStarts, 0},
-    {Number::daysToDisplayInNotificationCenter, Key::daysToDisplayInNotificationCenter, 5},
+    // The four report layouts.
+    {Number::pdfExportLayout, Key::pdfExportLayout, 0, {0, 3}},
+    {Number::backgroundColor, Key::backgroundColor, 43, anyNumber},
+    {Number::dokumentenNummerSequence, Key::dokumentenNummerSequence, 0, anyNumber},
+    {Number::anzahlAppStarts, Key::anzahlAppStarts, 0, anyNumber},
+    // The days slider of the settings view: today alone up to a month.
+    {Number::daysToDisplayInNotificationCenter, Key::daysToDisplayInNotificationCenter, 5, {1, 30}},
 };
 
 constexpr std::string_view firstRunAppVersion = "3.2";
@@ -77,6 +87,32 @@ QString toQString(std::string_view key)
     return QString::fromLatin1(key.data(), qsizetype(key.size()));
 }
 
+// The holder of the lock reads and writes one small file, so a wait this long means a holder that
+// hangs.
+constexpr std::chrono::seconds lockWait(5);
+
+Error notSaved(const QString &path, const Error &why)
+{
+    return Error{OLBenutzerEinstellungen::errorDomain, OLBenutzerEinstellungen::NotSaved,
+        Localization::text("ALERT_TEXT_SETTINGS_NOT_SAVED"), path + QStringLiteral(": ") + why.message};
+}
+
+void writeFirstRunValues(SettingsFile &file)
+{
+    for (const FlagSetting &row : flagSettings)
+        file.setValue(row.key, QVariant(row.firstRunValue).toString());
+    for (const NumberSetting &row : numberSettings)
+        file.setValue(row.key, QString::number(row.firstRunValue));
+    file.setValue(Key::appVersion, toQString(firstRunAppVersion));
+}
+
+int storedNumber(const SettingsFile &file, const NumberSetting &row)
+{
+    bool ok = false;
+    const int stored = QVariant(file.value(row.key).value_or(QString())).toInt(&ok);
+    return ok ? stored : row.firstRunValue;
+}
+
 // Keeps an unreadable file under a name of its own, so that starting afresh loses nothing.
 // Returns the new name, or nothing when the file could not be moved.
 std::optional<QString> keepAside(const QString &path)
@@ -92,9 +128,9 @@ std::optional<QString> keepAside(const QString &path)
 }
 
 // Saving happens as a side effect of a few operations that have no result of their own to carry it.
-void logFailure(const Status &status)
+void logFailure(const Error &error)
 {
-    qWarning().noquote() << status.error().message << status.error().details;
+    qWarning().noquote() << error.message << error.details;
 }
 
 } // namespace
@@ -119,32 +155,10 @@ OLBenutzerEinstellungen::OLBenutzerEinstellungen(const QString &filePath)
     for (const NumberSetting &row : numberSettings)
         numbers_[index(row.which)] = row.firstRunValue;
     appVersion_ = toQString(firstRunAppVersion);
-    openFile();
     ladeBenutzerEinstellungen();
 }
 
 OLBenutzerEinstellungen::~OLBenutzerEinstellungen() = default;
-
-void OLBenutzerEinstellungen::openFile()
-{
-    settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
-    if (settings_->status() != QSettings::FormatError)
-        return;
-    // QSettings would write its partial reading over the file at the next flush.
-    settings_.reset();
-    const std::optional<QString> aside = keepAside(filePath_);
-    writable_ = aside.has_value();
-    const QString message = aside
-        ? QStringLiteral(
-            "Settings file %1 could not be read; kept it as %2 and started with first-run settings.")
-              .arg(filePath_, *aside)
-        : QStringLiteral(
-            "Settings file %1 could not be read nor moved aside; settings will not be saved until "
-            "it is repaired or removed.")
-              .arg(filePath_);
-    qWarning().noquote() << message;
-    settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
-}
 
 std::string_view OLBenutzerEinstellungen::key(Flag which)
 {
@@ -156,59 +170,125 @@ std::string_view OLBenutzerEinstellungen::key(Number which)
     return numberSettings[index(which)].key;
 }
 
+OLBenutzerEinstellungen::Range OLBenutzerEinstellungen::range(Number which)
+{
+    return numberSettings[index(which)].range;
+}
+
+Result<SettingsFile> OLBenutzerEinstellungen::changeFile(
+    const std::function<void(SettingsFile &)> &change) const
+{
+    QDir().mkpath(QFileInfo(filePath_).absolutePath());
+    Result<FileLock> lock = FileLock::acquire(filePath_ + QStringLiteral(".lock"), lockWait);
+    if (!lock) {
+        if (lock.error().code == FileLock::heldElsewhere)
+            return Error{errorDomain, Busy, Localization::text("SETTINGS_ERROR_BUSY"), filePath_};
+        return notSaved(filePath_, lock.error());
+    }
+    Result<SettingsFile> file = SettingsFile::read(filePath_);
+    if (!file) {
+        if (file.error().code != SettingsFile::malformed)
+            return notSaved(filePath_, file.error());
+        // Written over, the file would be lost; kept aside, starting afresh loses nothing.
+        const std::optional<QString> aside = keepAside(filePath_);
+        if (!aside) {
+            qWarning().noquote() << QStringLiteral(
+                "Settings file %1 could not be read nor moved aside; settings will not be saved until "
+                "it is repaired or removed.")
+                                        .arg(filePath_);
+            return notSaved(filePath_, file.error());
+        }
+        qWarning().noquote() << QStringLiteral(
+            "Settings file %1 could not be read; kept it as %2 and started with first-run settings.")
+                                    .arg(filePath_, *aside);
+        file = SettingsFile();
+        writeFirstRunValues(file.value());
+    }
+    change(file.value());
+    if (const Status written = file->write(filePath_); !written)
+        return notSaved(filePath_, written.error());
+    return file;
+}
+
 Status OLBenutzerEinstellungen::erstelleBenutzerEinstellungen()
 {
-    return writeAll(true);
-}
-
-Status OLBenutzerEinstellungen::sichereBenutzerEinstellungen()
-{
-    return writeAll(false);
-}
-
-Status OLBenutzerEinstellungen::writeAll(bool firstRunValues)
-{
-    if (writable_) {
-        for (const FlagSetting &row : flagSettings)
-            settings_->setValue(toQString(row.key), firstRunValues ? row.firstRunValue : flag(row.which));
-        for (const NumberSetting &row : numberSettings)
-            settings_->setValue(toQString(row.key), firstRunValues ? row.firstRunValue : number(row.which));
-        settings_->setValue(
-            toQString(Key::appVersion), firstRunValues ? toQString(firstRunAppVersion) : appVersion_);
-        settings_->sync();
-        if (settings_->status() == QSettings::NoError)
-            return success();
-    }
-    return Error{QStringLiteral("settings"), int(settings_->status()),
-        Localization::text("ALERT_TEXT_SETTINGS_NOT_SAVED"), filePath_};
+    Result<SettingsFile> written = changeFile(writeFirstRunValues);
+    if (!written)
+        return written.error();
+    return success();
 }
 
 void OLBenutzerEinstellungen::ladeBenutzerEinstellungen()
 {
-    settings_->sync(); // picks up what another process wrote meanwhile
-    if (!settings_->contains(toQString(Key::anzahlAppStarts))) {
-        if (const Status created = erstelleBenutzerEinstellungen(); !created)
-            logFailure(created);
+    Result<SettingsFile> file = SettingsFile::read(filePath_);
+    // A first run, or a file to keep aside: decided again under the lock, where no one else decides it.
+    if (!file || !file->contains(Key::anzahlAppStarts)) {
+        Result<SettingsFile> written = changeFile([](SettingsFile &current) {
+            if (!current.contains(Key::anzahlAppStarts))
+                writeFirstRunValues(current);
+        });
+        if (written)
+            file = std::move(written);
+        else
+            logFailure(written.error());
     }
-    // A missing yes/no reads as no, whatever its first-run value.
-    for (const FlagSetting &row : flagSettings)
-        setFlag(row.which, settings_->value(toQString(row.key), false).toBool());
-    for (const NumberSetting &row : numberSettings) {
-        bool ok = false;
-        const int stored = settings_->value(toQString(row.key)).toInt(&ok);
-        setNumber(row.which, ok ? stored : row.firstRunValue);
-    }
-    setAppVersion(settings_->value(toQString(Key::appVersion), toQString(firstRunAppVersion)).toString());
+    changed_.reset();
+    adopt(file ? file.value() : SettingsFile());
 }
 
-int OLBenutzerEinstellungen::neueDokumentenNummer()
+void OLBenutzerEinstellungen::adopt(const SettingsFile &file)
 {
-    // At the top of the range the number stays put rather than overflowing into negative numbers.
-    const int current = dokumentenNummerSequence();
-    const int next = current == std::numeric_limits<int>::max() ? current : current + 1;
-    setDokumentenNummerSequence(next);
-    if (const Status saved = sichereBenutzerEinstellungen(); !saved)
-        logFailure(saved);
+    // A missing yes/no reads as no, whatever its first-run value.
+    for (const FlagSetting &row : flagSettings)
+        assign(flags_[index(row.which)], QVariant(file.value(row.key).value_or(QString())).toBool(), row.key);
+    for (const NumberSetting &row : numberSettings)
+        assign(numbers_[index(row.which)], storedNumber(file, row), row.key);
+    assign(appVersion_, file.value(Key::appVersion).value_or(toQString(firstRunAppVersion)), Key::appVersion);
+}
+
+void OLBenutzerEinstellungen::putChanged(SettingsFile &file) const
+{
+    for (const FlagSetting &row : flagSettings)
+        if (changed_[index(row.which)])
+            file.setValue(row.key, QVariant(flag(row.which)).toString());
+    for (const NumberSetting &row : numberSettings)
+        if (changed_[flagCount + index(row.which)])
+            file.setValue(row.key, QString::number(number(row.which)));
+    if (changed_[appVersionBit])
+        file.setValue(Key::appVersion, appVersion_);
+}
+
+Status OLBenutzerEinstellungen::save(const std::function<void(SettingsFile &)> &more)
+{
+    Result<SettingsFile> written = changeFile([&](SettingsFile &file) {
+        putChanged(file);
+        more(file);
+    });
+    if (!written)
+        return written.error();
+    changed_.reset();
+    adopt(written.value());
+    return success();
+}
+
+Status OLBenutzerEinstellungen::sichereBenutzerEinstellungen()
+{
+    return save([](SettingsFile &) {});
+}
+
+Result<int> OLBenutzerEinstellungen::neueDokumentenNummer()
+{
+    const NumberSetting &sequence = numberSettings[index(Number::dokumentenNummerSequence)];
+    int next = 0;
+    // The number in the file, not the one in memory: another program may have handed out more.
+    const Status saved = save([&](SettingsFile &file) {
+        const int current = storedNumber(file, sequence);
+        // At the top of the range the number stays put rather than overflowing into negative numbers.
+        next = current == std::numeric_limits<int>::max() ? current : current + 1;
+        file.setValue(sequence.key, QString::number(next));
+    });
+    if (!saved)
+        return saved.error();
     return next;
 }
 
@@ -220,18 +300,23 @@ template <typename T> void OLBenutzerEinstellungen::assign(T &stored, const T &v
     announceChange(key);
 }
 
+// A setting that is set is written with the next save even when its value stays: another program
+// may have changed it in the file meanwhile, and the later choice wins.
 void OLBenutzerEinstellungen::setFlag(Flag which, bool value)
 {
+    changed_.set(index(which));
     assign(flags_[index(which)], value, key(which));
 }
 
 void OLBenutzerEinstellungen::setNumber(Number which, int value)
 {
+    changed_.set(flagCount + index(which));
     assign(numbers_[index(which)], value, key(which));
 }
 
 void OLBenutzerEinstellungen::setAppVersion(const QString &value)
 {
+    changed_.set(appVersionBit);
     assign(appVersion_, value, Key::appVersion);
 }
 
@@ -239,7 +324,7 @@ void OLBenutzerEinstellungen::setSeperatorSemikolon(bool value)
 {
     setSeperatorComma(!value);
     if (const Status saved = sichereBenutzerEinstellungen(); !saved)
-        logFailure(saved);
+        logFailure(saved.error());
 }
 
 const KeyDependencies &OLBenutzerEinstellungen::keyDependencies() const

@@ -6,17 +6,21 @@
 #include <QString>
 
 #include <array>
-#include <memory>
+#include <bitset>
+#include <functional>
 #include <string_view>
 
-class QSettings;
+class SettingsFile;
 
 // The user's choices and the few counters the application keeps for itself, one object per process.
-// Values live in memory; sichereBenutzerEinstellungen() writes all of them back at once. Observers
-// hear the key of every setting whose value changed, by a setter or by loading.
+// Values live in memory; sichereBenutzerEinstellungen() writes back every setting this process has
+// set since it last read or wrote the file, and takes in what other programs wrote meanwhile.
+// Observers hear the key of every setting whose value changed, by a setter or by reading the file.
 //
 // File: an INI file (default $XDG_CONFIG_HOME/orlwenapps/chronell.conf), one key per setting named
 // like its accessor. Yes/no settings are "true"/"false", numbers plain integers, texts as they are.
+// The application and chronell-cli share it: every change is read, changed and written back while
+// holding a lock on "chronell.conf.lock", so that neither loses the other's changes.
 class OLBenutzerEinstellungen final : public KeyObservable {
 public:
     // The names under which the settings are stored and announced.
@@ -74,6 +78,19 @@ public:
         count
     };
 
+    static inline const QString errorDomain = QStringLiteral("settings");
+    enum ErrorCode {
+        NotSaved = 1,
+        // Another program held the settings file's lock for longer than any change takes.
+        Busy = 2,
+    };
+
+    // The values a number may take where the user chooses it (the settings view, chronell-cli).
+    struct Range {
+        int minimum;
+        int maximum;
+    };
+
     // The settings of the program, over defaultFilePath(), loaded on first use.
     static OLBenutzerEinstellungen &sharedInstance();
     static QString defaultFilePath();
@@ -86,12 +103,15 @@ public:
 
     // Writes the first-run value of every stored setting to the file (the values in memory stay).
     Status erstelleBenutzerEinstellungen();
-    // Reads every setting from the file; a file without "anzahlAppStarts" is a first run.
+    // Reads every setting from the file; a file without "anzahlAppStarts" is a first run. Settings set
+    // in memory and not saved are given up.
     void ladeBenutzerEinstellungen();
-    // Writes every stored setting, including changes not saved yet, and flushes the file.
+    // Writes every setting set since the file was last read or written, then reads the others back.
+    // On failure nothing is written and the changes stay to be saved.
     Status sichereBenutzerEinstellungen();
-    // Hands out the next document number and saves it at once.
-    int neueDokumentenNummer();
+    // Hands out the number after the one in the file and saves it at once, with the unsaved changes;
+    // two programs never get the same number. On failure no number is handed out.
+    Result<int> neueDokumentenNummer();
 
     bool flag(Flag which) const { return flags_[index(which)]; }
     void setFlag(Flag which, bool value);
@@ -161,6 +181,7 @@ public:
 
     static std::string_view key(Flag which);
     static std::string_view key(Number which);
+    static Range range(Number which);
 
 protected:
     const KeyDependencies &keyDependencies() const override;
@@ -171,16 +192,27 @@ private:
         return static_cast<std::size_t>(which);
     }
 
+    static constexpr std::size_t flagCount = static_cast<std::size_t>(Flag::count);
+    static constexpr std::size_t numberCount = static_cast<std::size_t>(Number::count);
+    // One bit per stored setting: the flags, the numbers, then the version text.
+    using SettingBits = std::bitset<flagCount + numberCount + 1>;
+    static constexpr std::size_t appVersionBit = flagCount + numberCount;
+
     // Stores a value and tells the observers, unless nothing changes.
     template <typename T> void assign(T &stored, const T &value, std::string_view key);
-    void openFile();
-    Status writeAll(bool firstRunValues);
+    // Takes every value of the file into memory.
+    void adopt(const SettingsFile &file);
+    // Writes the settings set since the last reading or writing into the file.
+    void putChanged(SettingsFile &file) const;
+    // Reads the file afresh, lets `change` edit it and writes it back, all under the lock; the file as
+    // written. An unreadable file is kept aside first and replaced by first-run values.
+    Result<SettingsFile> changeFile(const std::function<void(SettingsFile &)> &change) const;
+    // Saves the changed settings together with `more`, then reads the whole file back into memory.
+    Status save(const std::function<void(SettingsFile &)> &more);
 
     QString filePath_;
-    std::unique_ptr<QSettings> settings_;
-    // False while an unreadable file could not be kept aside: writing would overwrite it.
-    bool writable_ = true;
-    std::array<bool, static_cast<std::size_t>(Flag::count)> flags_{};
-    std::array<int, static_cast<std::size_t>(Number::count)> numbers_{};
+    std::array<bool, flagCount> flags_{};
+    std::array<int, numberCount> numbers_{};
     QString appVersion_;
+    SettingBits changed_;
 };

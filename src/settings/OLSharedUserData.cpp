@@ -1,5 +1,6 @@
 #include "settings/OLSharedUserData.h"
 
+#include "util/CompleteWrite.h"
 #include "util/Localization.h"
 
 #include <QDebug>
@@ -117,9 +118,8 @@ Status OLSharedUserData::writeFile(const QJsonObject &suite) const
 {
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile file(filePath_);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(suite).toJson(QJsonDocument::Compact));
-        if (file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (writeCompletely(file, QJsonDocument(suite).toJson(QJsonDocument::Compact)) && file.commit())
             return success();
     }
     return Error{QStringLiteral("sharedData"), int(file.error()),

@@ -18,6 +18,11 @@ enum Code {
     System = 6,
     ReadOnly = 7,
     FolderNotCreated = 8,
+    Busy = 9,
+    Damaged = 10,
+    DiskFull = 11,
+    ReadOnlyLocation = 12,
+    StorageFailed = 13,
 };
 
 Error inUse(const QString &path);
@@ -30,5 +35,17 @@ Error invalidSchema(const QString &name);
 Error systemError(const QString &path, int errorNumber);
 Error readOnly(const QString &path);
 Error folderNotCreated(const QString &path);
+Error busy(const QString &path);
+Error damaged(const QString &path);
+Error diskFull(const QString &path);
+Error readOnlyLocation(const QString &folder);
+
+// What a person is told about a failure of the store at `storePath`: SQLite's own words, which name
+// statements and schema objects, become the failure they amount to (in use, read-only, damaged, disk
+// full). Errors of other domains come back unchanged.
+Error fromSqlite(const Error &error, const QString &storePath);
+
+// Whether the failure passes when the other program is done (a script may try again).
+bool isInUse(const Error &error);
 
 } // namespace StoreErrors

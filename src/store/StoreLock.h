@@ -1,8 +1,11 @@
 #pragma once
 
+#include "util/FileLock.h"
 #include "util/Result.h"
 
 #include <QString>
+
+#include <utility>
 
 // The one-writer rule: an exclusive advisory lock on a file beside the store, held while a writer
 // has the store open. The kernel drops it when the holder ends, however it ends, so a lock left
@@ -12,16 +15,10 @@ public:
     // Fails at once (never waits) when another writer holds the lock, in this process or another.
     static Result<StoreLock> acquire(const QString &lockFilePath);
 
-    StoreLock(StoreLock &&other) noexcept;
-    StoreLock &operator=(StoreLock &&other) noexcept;
-    StoreLock(const StoreLock &) = delete;
-    StoreLock &operator=(const StoreLock &) = delete;
-    ~StoreLock();
-
 private:
-    explicit StoreLock(int descriptor)
-        : descriptor_(descriptor)
+    explicit StoreLock(FileLock lock)
+        : lock_(std::move(lock))
     {
     }
-    int descriptor_ = -1;
+    FileLock lock_;
 };

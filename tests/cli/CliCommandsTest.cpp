@@ -2,6 +2,10 @@
 // rules, records by hand and by start and stop, and what show and list report about them.
 #include "cli/CliRunner.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,6 +21,15 @@ QStringList identifiers(const CliResult &listed)
     for (const QJsonValue &object : listed.json().array())
         result << object[QStringLiteral("uniqueIdentifier")].toString();
     return result;
+}
+
+// Nothing but line feeds and printable characters.
+void expectNoControlCharacters(const QString &printed)
+{
+    for (const QChar character : printed) {
+        const char16_t c = character.unicode();
+        EXPECT_TRUE(c == u'\n' || (c >= 0x20 && c != 0x7f && (c < 0x80 || c > 0x9f))) << int(c);
+    }
 }
 
 class CliCommandsTest : public testing::Test {
@@ -163,7 +176,9 @@ TEST_F(CliCommandsTest, StartStopAndToggleUseThePresentMinute)
     cli.setNow(QStringLiteral("2024-03-05 10:30:10"));
     EXPECT_EQ(cli.ok({"stop", first}).line(), first);
     EXPECT_EQ(shown(cli, first)["stopZeit"].toString(), "2024-03-05T10:30:00+01:00");
-    EXPECT_NE(cli.run({"stop", first}).exitCode, 0);
+    const CliResult again = cli.run({"stop", first});
+    EXPECT_EQ(again.exitCode, 4) << "nothing changed";
+    EXPECT_TRUE(again.err.contains("is not running; nothing was changed")) << again.err.toStdString();
 
     // Toggling a stopped record starts a new one on its job and task.
     const QString third = cli.ok({"toggle", first}).line();
@@ -174,7 +189,11 @@ TEST_F(CliCommandsTest, StartStopAndToggleUseThePresentMinute)
     // Stop without a record ends every running one and names them, latest start first.
     cli.setNow(QStringLiteral("2024-03-05 11:00:00"));
     EXPECT_EQ(cli.ok({"stop"}).out, third + "\n" + second + "\n");
-    EXPECT_EQ(cli.ok({"stop"}).out, "");
+    const CliResult nothingRunning = cli.run({"stop"});
+    EXPECT_EQ(nothingRunning.exitCode, 4);
+    EXPECT_EQ(nothingRunning.out, "");
+    EXPECT_TRUE(nothingRunning.err.contains("No record is running; nothing was changed"))
+        << nothingRunning.err.toStdString();
     EXPECT_EQ(shown(cli, second)["stopZeit"].toString(), "2024-03-05T11:00:00+01:00");
 
     // In single-record mode a new record ends the running ones first.
@@ -316,6 +335,66 @@ TEST_F(CliCommandsTest, EveryLevelAnswersHelp)
         EXPECT_TRUE(help.out.startsWith("Usage: chronell-cli")) << help.out.toStdString();
     }
     EXPECT_TRUE(cli.ok({"list", "records", "--help"}).out.contains("--week"));
+    EXPECT_TRUE(cli.ok({"--help"}).out.contains("Exit status:\n  0  done\n"));
+}
+
+// Names, notes and URLs can hold anything, a restored backup's too; a terminal obeys control
+// characters, so none reaches it.
+TEST_F(CliCommandsTest, ControlCharactersOfNamesNotesAndUrlsAreShownEscaped)
+{
+    const QString name = QStringLiteral("Evil\x1b]0;owned\x07");
+    add({"client", "add", name, "--note", "one\ntwo\x1b[2J"});
+    cli.ok({"settings", "set", "appVersion", "\x1b[31m"});
+    const struct {
+        const char *name;
+        QStringList arguments;
+        const char *shown;
+    } cases[] = {
+        {"the list", {"list", "clients"}, "Evil\\x1b]0;owned\\x07"},
+        {"every value", {"show", name}, "one\\ntwo\\x1b[2J"},
+        {"a name echoed by an error", {"client", "set", name + QChar(0x9b), "--rate", "1"},
+            "owned\\x07\\x9b"},
+        {"a URL echoed by a note", {"url", "orlwenapps-chronell://\x1b[2J"}, "//\\x1b[2J"},
+        {"a text setting", {"settings", "get", "appVersion"}, "\\x1b[31m"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result = cli.run(c.arguments);
+        const QString printed = result.out + result.err;
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.shown))) << printed.toStdString();
+        expectNoControlCharacters(printed);
+    }
+}
+
+// A CSV export keeps its exact bytes for a file or a pipe; on a terminal it is shown escaped.
+TEST_F(CliCommandsTest, ACsvExportOnATerminalIsShownEscaped)
+{
+    add({"client", "add", "Acme"});
+    add({"job", "add", "Web", "--client", "Acme"});
+    add({"record", "add", "--job", "Acme/Web", "--start", "2024-03-05 09:00", "--stop", "2024-03-05 10:00",
+        "--note", "x\x1b[2Jy"});
+    const QStringList exportCsv{"export", "csv", "--from", "2024-03-05"};
+    EXPECT_TRUE(cli.ok(exportCsv).out.contains("x\x1b[2Jy"));
+
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    cli.setStandardOutputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    const CliResult onTerminal = cli.run(exportCsv);
+    cli.setStandardOutputFile(std::nullopt);
+    EXPECT_EQ(onTerminal.exitCode, 0) << onTerminal.err.toStdString();
+    // What the command wrote waits in the terminal; a read past it fails instead of waiting.
+    ASSERT_EQ(fcntl(terminal, F_SETFL, O_NONBLOCK), 0);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    close(terminal);
+    // The terminal itself puts a carriage return before every line feed.
+    const QString text = QString::fromUtf8(shown).remove(QStringLiteral("\r\n"));
+    EXPECT_TRUE(text.contains("x\\x1b[2Jy")) << text.toStdString();
+    expectNoControlCharacters(text);
 }
 
 } // namespace

@@ -294,8 +294,9 @@ TEST_F(CliReportsTest, CommandUrlsDoWhatTheApplicationDoes)
              "orlwenapps-chronell://startStop-record"}) {
         SCOPED_TRACE(url);
         const CliResult result = cli.run({"url", QString::fromLatin1(url)});
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, 4) << "nothing changed";
         EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.contains("nothing was done")) << result.err.toStdString();
     }
     EXPECT_NE(cli.run({"url", "https://example.org"}).exitCode, 0);
     EXPECT_EQ(cli.storeFingerprint(), before);

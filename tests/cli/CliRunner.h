@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 
 struct CliResult {
     int exitCode = -1;
@@ -51,6 +53,11 @@ public:
     void setLanguage(const QString &lang) { lang_ = lang; }
     // The present moment of the following runs, local time "YYYY-MM-DD HH:MM:SS"; none: the real one.
     void setNow(std::optional<QString> now) { now_ = std::move(now); }
+    // Where the standard output of the following runs goes (a terminal device); none: read by the test.
+    void setStandardOutputFile(std::optional<QString> path) { outputFile_ = std::move(path); }
+    // The largest file the following runs may write, in bytes: beyond it a write fails as it would on
+    // a full disk (the part that fits is taken, the rest refused). None: no limit.
+    void setFileSizeLimit(std::optional<rlim_t> bytes) { fileSizeLimit_ = bytes; }
 
     // Starts a program in the surroundings of every run (the built program unless another is named)
     // without waiting for it.
@@ -69,6 +76,15 @@ public:
         if (now_)
             environment.insert(QStringLiteral("CHRONELL_FIXED_NOW"), *now_);
         process.setProcessEnvironment(environment);
+        if (outputFile_)
+            process.setStandardOutputFile(*outputFile_, QIODevice::Append);
+        if (fileSizeLimit_)
+            process.setChildProcessModifier([limit = *fileSizeLimit_] {
+                const rlimit fileSize{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &fileSize);
+                // The write is to fail, not to end the program.
+                signal(SIGXFSZ, SIG_IGN);
+            });
         process.start(program, arguments);
     }
 
@@ -115,10 +131,19 @@ public:
         return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     }
 
+    // The user settings file as it is on disk.
+    QByteArray settingsContent() const
+    {
+        QFile file(home_.filePath(QStringLiteral("config/orlwenapps/chronell.conf")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QString path(const QString &relative) const { return home_.filePath(relative); }
 
 private:
     QTemporaryDir home_;
     QString lang_ = QStringLiteral("en_US.UTF-8");
     std::optional<QString> now_;
+    std::optional<QString> outputFile_;
+    std::optional<rlim_t> fileSizeLimit_;
 };

@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -177,7 +182,8 @@ TEST_F(OLBenutzerEinstellungenTest, ObserversHearEachChangedKeyOnceAndNothingFor
         {"semikolon tells comma", [](auto &s) { s.setSeperatorSemikolon(false); },
             {"seperatorSemikolon", "seperatorComma"}},
         {"semikolon unchanged", [](auto &s) { s.setSeperatorSemikolon(true); }, {}},
-        {"new document number", [](auto &s) { s.neueDokumentenNummer(); }, {"dokumentenNummerSequence"}},
+        {"new document number", [](auto &s) { EXPECT_TRUE(s.neueDokumentenNummer().ok()); },
+            {"dokumentenNummerSequence"}},
         {"two setters", [](auto &s) { s.setPdfExportNotes(true), s.setSingleRecordModeActivated(true); },
             {"pdfExportNotes", "singleRecordModeActivated"}},
     };
@@ -225,12 +231,110 @@ TEST_F(OLBenutzerEinstellungenTest, ANewDocumentNumberFollowsTheStoredSequenceAn
         writeFile(QByteArray("[General]\nanzahlAppStarts=3\ndokumentenNummerSequence=") + c.sequence + '\n');
         OLBenutzerEinstellungen settings(path());
 
-        EXPECT_EQ(settings.neueDokumentenNummer(), c.expected);
+        EXPECT_EQ(settings.neueDokumentenNummer().value(), c.expected);
 
         EXPECT_EQ(settings.dokumentenNummerSequence(), c.expected);
         EXPECT_EQ(stored(Key::dokumentenNummerSequence), QString::number(c.expected));
     }
 }
+
+TEST_F(OLBenutzerEinstellungenTest, ASaveWritesWhatThisProgramSetAndTakesInWhatAnotherWrote)
+{
+    OLBenutzerEinstellungen application(path());
+    OLBenutzerEinstellungen commandLine(path());
+
+    commandLine.setPdfExportLayout(2);
+    ASSERT_TRUE(commandLine.sichereBenutzerEinstellungen().ok());
+    application.setZeitFormat24h(true);
+    ASSERT_TRUE(application.sichereBenutzerEinstellungen().ok());
+
+    EXPECT_EQ(stored(Key::pdfExportLayout), QStringLiteral("2"));
+    EXPECT_EQ(stored(Key::zeitFormat24h), QStringLiteral("true"));
+    EXPECT_EQ(application.pdfExportLayout(), 2) << "the save takes in the other program's change";
+
+    // A setting set again to the value it had is still this program's choice, made later.
+    commandLine.setBackgroundColor(43);
+    application.setBackgroundColor(3);
+    ASSERT_TRUE(application.sichereBenutzerEinstellungen().ok());
+    ASSERT_TRUE(commandLine.sichereBenutzerEinstellungen().ok());
+    EXPECT_EQ(stored(Key::backgroundColor), QStringLiteral("43"));
+
+    // Document numbers follow the file, not the number a program last saw.
+    EXPECT_EQ(commandLine.neueDokumentenNummer().value(), 1);
+    EXPECT_EQ(application.neueDokumentenNummer().value(), 2);
+}
+
+// Two programs at once, each setting its own number and drawing document numbers: one keeps its
+// settings object for the whole run (like the application), the other makes a new one for every change
+// (like chronell-cli). Nothing either writes may be lost, and no document number is handed out twice.
+TEST_F(OLBenutzerEinstellungenTest, TwoProgramsChangingSettingsAtOnceLoseNothing)
+{
+    constexpr int rounds = 60;
+    const auto numbersFile
+        = [&](int program) { return dir_.filePath(QStringLiteral("numbers-%1").arg(program)); };
+    const auto run = [&](int program, Number own, bool longLived) {
+        const pid_t pid = fork();
+        if (pid != 0)
+            return pid;
+        std::FILE *numbers = std::fopen(QFile::encodeName(numbersFile(program)).constData(), "w");
+        std::optional<OLBenutzerEinstellungen> kept;
+        if (longLived)
+            kept.emplace(path());
+        for (int round = 1; round <= rounds; ++round) {
+            std::optional<OLBenutzerEinstellungen> fresh;
+            if (!longLived)
+                fresh.emplace(path());
+            OLBenutzerEinstellungen &settings = longLived ? *kept : *fresh;
+            settings.setNumber(own, round);
+            const Result<int> number = settings.neueDokumentenNummer();
+            if (!number.ok())
+                _exit(2);
+            std::fprintf(numbers, "%d\n", number.value());
+        }
+        std::fclose(numbers);
+        _exit(0);
+    };
+    {
+        OLBenutzerEinstellungen firstRun(path()); // before the race
+    }
+    const pid_t programs[] = {run(0, Number::anzahlAppStarts, true), run(1, Number::backgroundColor, false)};
+    for (const pid_t pid : programs) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    EXPECT_EQ(stored(Key::anzahlAppStarts), QString::number(rounds));
+    EXPECT_EQ(stored(Key::backgroundColor), QString::number(rounds));
+    EXPECT_EQ(stored(Key::dokumentenNummerSequence), QString::number(2 * rounds));
+    std::vector<int> handedOut;
+    for (int program : {0, 1})
+        for (const QByteArray &line : fileContent(numbersFile(program)).split('\n'))
+            if (!line.isEmpty())
+                handedOut.push_back(line.toInt());
+    std::ranges::sort(handedOut);
+    std::vector<int> expected(2 * rounds);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(handedOut, expected);
+}
+
+class WarningCapture {
+public:
+    WarningCapture() { previous_ = qInstallMessageHandler(&WarningCapture::record); }
+    ~WarningCapture() { qInstallMessageHandler(previous_); }
+    static QStringList &messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        messages() << message;
+    }
+    QtMessageHandler previous_;
+};
 
 TEST_F(OLBenutzerEinstellungenTest, AnUnreadableFileIsKeptAsideAndReplacedByFirstRunValues)
 {
@@ -266,7 +370,8 @@ TEST_F(OLBenutzerEinstellungenTest, ASaveThatCannotReachTheDiskSaysSo)
 
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().message, QStringLiteral("Your settings could not be saved."));
-    EXPECT_EQ(saved.error().details, settings->filePath());
+    EXPECT_TRUE(saved.error().details.startsWith(settings->filePath() + ": "))
+        << saved.error().details.toStdString();
 }
 
 TEST(OLBenutzerEinstellungenSharedTest, TheProgramSharesOneInstanceOverTheUsersConfigFolder)
