@@ -118,7 +118,6 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
     sync.setActivityObserver([this](bool busy) { busy ? showSyncIndicator() : hideSyncIndicator(); });
 
     addView(settingsTab, new SettingsView(*settingsPresenter_, *style_), *settingsPresenter_);
-    barPresenter_->start();
     restoreSavedGeometry();
 }
 
@@ -139,6 +138,10 @@ void MainWindow::addView(int tabIndex, QWidget *view, WorkspacePage &page)
     views_[tabIndex] = view;
     stack_->addWidget(view);
     barPresenter_->addPage(tabIndex, page);
+    // Until the window is shown it opens on the first view the bar offers, the calendar when there
+    // is one; once shown, a new view does not take the user elsewhere.
+    if (!isVisible())
+        barPresenter_->start();
     bar_->rebuild();
     buildMenus();
     followSelection();

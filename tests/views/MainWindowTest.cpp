@@ -187,6 +187,8 @@ TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
     FakeClientsPage clients;
     auto *view = new QLabel(QStringLiteral("clients"));
     window->addView(BarTag::clients, view, clients);
+    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view)
+        << "the window opens on the first view";
     auto *bar = window->findChild<ButtonBar *>();
     ASSERT_TRUE(bar->button(BarTag::clients));
     ASSERT_TRUE(bar->button(BarTag::help));
