@@ -139,7 +139,9 @@ bool syncToDisk(const QString &path, int flags)
     if (descriptor < 0)
         return false;
     const bool synced = ::fsync(descriptor) == 0;
+    const int reason = errno; // for the caller's message; close() may change it
     ::close(descriptor);
+    errno = reason;
     return synced;
 }
 
@@ -177,7 +179,7 @@ public:
             if (std::rename(
                     QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData())
                 != 0)
-                stuck << systemReason(it->second);
+                stuck << systemReason(it->second, errno);
         moves_.clear();
         return stuck;
     }
@@ -247,7 +249,7 @@ Status StagedRestore::replaceStore()
     // The rename is durable only once the folder itself is on disk.
     const QString installFolder = QFileInfo(installPath_).absolutePath();
     if (!syncToDisk(installFolder, O_RDONLY | O_DIRECTORY))
-        return restoreFailure(NotSynced, systemReason(installFolder));
+        return restoreFailure(NotSynced, systemReason(installFolder, errno));
     return success();
 }
 
