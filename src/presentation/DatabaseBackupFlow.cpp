@@ -51,7 +51,7 @@ void DatabaseBackupFlow::exportDatenbank()
     });
     if (!chosen)
         return;
-    if (Status copied = DatabaseBackup::saveDatabaseArchiveCopy(archive, *chosen); !copied)
+    if (Status copied = DatabaseBackup::saveDatabaseArchiveCopy(archive, *chosen, files.first()); !copied)
         dialogs_.presentError(copied.error());
 }
 
