@@ -50,14 +50,19 @@ TEST(ConcurrentReadTest, AReaderNeverSeesHalfOfASave)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    for (int read = 0; read < 10; ++read) {
-        std::unique_ptr<ObjectContext> context = file.open(PersistentStore::Access::ReadOnly);
+    int reads = 0;
+    for (int attempt = 0; attempt < 50 && reads < 10; ++attempt) {
+        // A reader that finds the file locked beyond its wait (a slow commit on a loaded machine)
+        // has read nothing and says so; only what a reader does read must be whole.
+        Result<std::unique_ptr<ObjectContext>> context = file.tryOpen(PersistentStore::Access::ReadOnly);
         if (!context)
-            break; // the writer must be joined before the test ends
-        EXPECT_EQ(childrenWithoutParent(*context), 0u) << "read " << read;
+            continue;
+        ++reads;
+        EXPECT_EQ(childrenWithoutParent(*context.value()), 0u) << "read " << reads;
     }
     reading = false;
     writer.join();
+    EXPECT_GT(reads, 0);
     EXPECT_GT(saves, 0);
 }
 
