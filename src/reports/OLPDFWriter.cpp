@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <limits>
+
 namespace {
 
 // One device unit is one point, so fonts given in points need no scaling.
@@ -190,6 +192,34 @@ double OLPDFWriter::schreibeText(const std::optional<QString> &text, TextAusrich
         height = berechneTextBoxFuerString(shown, font, QSizeF(weite, maxHoehe)).height();
     }
     return zeilenumbruch ? y + height : y;
+}
+
+double OLPDFWriter::schreibeFortlaufendenText(const std::optional<QString> &text, const QFont &font, double x,
+    double y, double weite, double unterkante, const std::function<double()> &neueSeite)
+{
+    const QString shown = text && !text->isEmpty() ? *text : QStringLiteral(" ");
+    const QSizeF unbegrenzt(weite, std::numeric_limits<double>::infinity());
+    if (!document_)
+        return y + berechneTextBoxFuerString(shown, font, unbegrenzt).height();
+
+    const PdfTextBlock block(shown, font, document_->writer, unbegrenzt);
+    int first = 0;
+    bool neueSeiteBegonnen = false;
+    for (;;) {
+        int last = first;
+        while (last < block.lineCount() && y + block.lineTop(last + 1) - block.lineTop(first) <= unterkante)
+            ++last;
+        if (last == first && neueSeiteBegonnen)
+            ++last;
+        document_->painter.setPen(Qt::black);
+        block.drawLines(document_->painter, QPointF(x, y), first, last);
+        y += block.lineTop(last) - block.lineTop(first);
+        if (last == block.lineCount())
+            return y;
+        first = last;
+        y = neueSeite();
+        neueSeiteBegonnen = true;
+    }
 }
 
 void OLPDFWriter::zeichneLinieVonStartpunkt(QPointF start, QPointF ende, double linienbreite)

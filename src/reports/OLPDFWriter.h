@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,13 @@ protected:
     // advance is set, y otherwise.
     double schreibeText(const std::optional<QString> &text, TextAusrichtung ausrichtung, const QFont &font,
         double x, double y, double weite, double maxHoehe, bool zeilenumbruch);
+
+    // Draws a left-aligned text wrapped at the width from (x, y) down, a page at a time: the lines
+    // that would reach below unterkante go on at the y that neueSeite returns, once it has ended
+    // the page and begun the next. A page takes at least one line. An absent or empty text draws a
+    // single blank. Returns the bottom of the last line.
+    double schreibeFortlaufendenText(const std::optional<QString> &text, const QFont &font, double x,
+        double y, double weite, double unterkante, const std::function<double()> &neueSeite);
 
     void zeichneLinieVonStartpunkt(QPointF start, QPointF ende, double linienbreite);
     void zeichneWaagerechteLinieAnYPosition(double y, double x1, double x2, double linienbreite);

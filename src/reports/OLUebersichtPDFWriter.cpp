@@ -10,6 +10,7 @@
 #include "util/PeriodBounds.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -19,6 +20,8 @@ using PdfGeometry::tableRight;
 
 // A row whose note would reach below this line after the heading moves to the next page.
 constexpr double rowBreakY = 756.851;
+
+constexpr double unbegrenzt = std::numeric_limits<double>::infinity();
 
 // The heading block's title lines: the title right-aligned left of the table, the value beside it.
 constexpr double headingTitleX = 28.346;
@@ -45,6 +48,9 @@ struct OLUebersichtPDFWriter::Bericht {
     OLUebersichtPDFWriter &writer;
     double y;
     const QFont font = PdfFonts::systemFont(8);
+    const double zeilenHoehe
+        = writer.berechneTextBoxFuerString(QStringLiteral(" "), font, QSizeF(tableRight, pageHeight))
+              .height();
     PdfRowTexts::Sums woche;
     PdfRowTexts::Sums gruppe;
     Gruppe aktuelleGruppe;
@@ -52,6 +58,14 @@ struct OLUebersichtPDFWriter::Bericht {
     bool hatVorgaenger = false;
     std::optional<Timestamp> vorherigerStart;
     int schattierung = 0;
+
+    // Every other row from a page break on is shaded.
+    void schattiere(double top, double unten)
+    {
+        if (schattierung % 2 == 1)
+            writer.fuelleRechteckVonStartpunkt(
+                QPointF(tableLeft, top), QPointF(tableRight, unten), PdfGeometry::bandColor());
+    }
 
     void neueSeite()
     {
@@ -113,38 +127,70 @@ struct OLUebersichtPDFWriter::Bericht {
             schreibeZwischensumme();
             woche.clear();
         }
-        // The note is measured across the page, so a long one moves its row on before it is drawn.
-        const double notizHoehe = writer
-                                      .berechneTextBoxFuerString(eintrag.notiz(), font,
-                                          QSizeF(PdfGeometry::pageWidth - 60, pageHeight - 30 - y))
-                                      .height();
-        if (y + notizHoehe > PdfGeometry::summaryBreakY)
-            neueSeite();
-        folgeGruppe(eintrag);
-        if (y + notizHoehe > rowBreakY)
-            neueSeite();
+        const double notizHoehe = notizHoeheVon(eintrag);
+        macheRaumFuer(eintrag, notizHoehe);
+        zeichneZeile(eintrag, notizHoehe);
 
-        const bool mitUmsatz = settings().pdfExportRevenue();
         const bool dezimal = settings().zeitFormatDezimal();
-        const double top = y;
-        writer.zeichneWaagerechteLinieAnYPosition(top, tableLeft, tableRight, PdfTableGrid::ruleWidth);
-        const double ende = writer.schreibeTabellenZeile(PdfRowTexts::row(eintrag, mitUmsatz, dezimal),
-            writer.vierteSpalte(eintrag), top, font, mitUmsatz);
-        if (ende + notizHoehe > PdfGeometry::summaryBreakY) {
-            neueSeite();
-            y += 2;
-        } else {
-            y = ende + 2;
-            if (schattierung % 2 == 1)
-                writer.fuelleRechteckVonStartpunkt(
-                    QPointF(tableLeft, top), QPointF(tableRight, y), PdfGeometry::bandColor());
-        }
-
         woche.add(eintrag, dezimal);
         gruppe.add(eintrag, dezimal);
         hatVorgaenger = true;
         vorherigerStart = eintrag.startZeit();
         ++schattierung;
+    }
+
+    // The note measured whole in the column it is drawn in.
+    double notizHoeheVon(const OLEintrag &eintrag) const
+    {
+        return writer
+            .berechneTextBoxFuerString(
+                eintrag.notiz(), font, QSizeF(PdfTableGrid::fourthColumn.width, unbegrenzt))
+            .height();
+    }
+
+    // A row whose note would not fit below y moves on to the next page, before and after the group's
+    // heading; one taller than a page starts where it is and goes on over the pages, as moving it
+    // would only leave a gap. Whatever the note, a row begins only where its first line stays clear
+    // of the page number.
+    void macheRaumFuer(const OLEintrag &eintrag, double notizHoehe)
+    {
+        const bool passtAufEineSeite = notizHoehe <= rowBreakY - PdfGeometry::firstContentY;
+        if (passtAufEineSeite && y + notizHoehe > PdfGeometry::summaryBreakY)
+            neueSeite();
+        folgeGruppe(eintrag);
+        if (passtAufEineSeite && y + notizHoehe > rowBreakY)
+            neueSeite();
+        if (y + PdfTableGrid::cellTop + zeilenHoehe > PdfGeometry::pageNumberY)
+            neueSeite();
+    }
+
+    void zeichneZeile(const OLEintrag &eintrag, double notizHoehe)
+    {
+        const bool mitUmsatz = settings().pdfExportRevenue();
+        double top = y;
+        writer.zeichneWaagerechteLinieAnYPosition(top, tableLeft, tableRight, PdfTableGrid::ruleWidth);
+        // A row going on over a page break is shaded on the page it leaves as it was to be; its rest
+        // is the first row of the new page.
+        bool fortgesetzt = false;
+        const auto weiterAufNeuerSeite = [&] {
+            fortgesetzt = true;
+            schattiere(top, PdfGeometry::pageNumberY);
+            neueSeite();
+            top = y;
+            return y + PdfTableGrid::cellTop;
+        };
+        const double ende = writer.schreibeTabellenZeile(
+            PdfRowTexts::row(eintrag, mitUmsatz, settings().zeitFormatDezimal()),
+            writer.vierteSpalte(eintrag), top, font, mitUmsatz, weiterAufNeuerSeite);
+        // Room for a note's height below the row is kept only after rows drawn whole; one that went
+        // on over a page break already ends where its note does.
+        if (!fortgesetzt && ende + notizHoehe > PdfGeometry::summaryBreakY) {
+            neueSeite();
+            y += 2;
+        } else {
+            y = ende + 2;
+            schattiere(top, y);
+        }
     }
 
     double schliesseBericht()
@@ -184,8 +230,9 @@ double OLUebersichtPDFWriter::schreibeTabellenKopfAnXPosition(
         .hours = Localization::text("CSV_EXPORT_SPALTE_DAUER"),
         .revenue = Localization::text("CSV_EXPORT_SPALTE_UMSATZ"),
     };
-    const double titelUnten = schreibeTabellenZeile(
-        titel, {Localization::text(vierteSpalteTitelSchluessel())}, titelTop, font, mitUmsatz);
+    const double titelUnten
+        = schreibeTabellenZeile(titel, {Localization::text(vierteSpalteTitelSchluessel())}, titelTop, font,
+            mitUmsatz, [this] { return erzeugeNeueSeite() + PdfTableGrid::cellTop; });
     fuelleRechteckVonStartpunkt(
         QPointF(tableLeft, titelTop), QPointF(tableRight, titelUnten + 2), PdfGeometry::bandColor());
     return titelUnten + 2;
@@ -214,7 +261,8 @@ double OLUebersichtPDFWriter::schreibeKopfZeilen(
 }
 
 double OLUebersichtPDFWriter::schreibeTabellenZeile(const PdfRowTexts::Row &zellen,
-    const QStringList &vierteSpalte, double top, const QFont &font, bool mitUmsatz)
+    const QStringList &vierteSpalte, double top, const QFont &font, bool mitUmsatz,
+    const std::function<double()> &neueSeite)
 {
     const PdfTableGrid::Columns spalten = PdfTableGrid::columns(mitUmsatz, datumsSpaltenBreite());
     const double textTop = top + PdfTableGrid::cellTop;
@@ -233,11 +281,16 @@ double OLUebersichtPDFWriter::schreibeTabellenZeile(const PdfRowTexts::Row &zell
     if (spalten.revenue)
         rechts(zellen.revenue, *spalten.revenue);
 
+    bool weiter = false;
+    const auto weiterAufNeuerSeite = [&] {
+        weiter = true;
+        return neueSeite();
+    };
     double vierte = textTop;
     for (const QString &text : vierteSpalte)
-        vierte = schreibeText(text, TextAusrichtung::links, font, spalten.fourth.x, vierte,
-            spalten.fourth.width, pageHeight - vierte, true);
-    return std::max(unten, vierte);
+        vierte = schreibeFortlaufendenText(text, font, spalten.fourth.x, vierte, spalten.fourth.width,
+            PdfGeometry::pageNumberY, weiterAufNeuerSeite);
+    return weiter ? vierte : std::max(unten, vierte);
 }
 
 double OLUebersichtPDFWriter::datumsSpaltenBreite() const

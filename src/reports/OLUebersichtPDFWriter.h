@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -66,8 +67,10 @@ private:
 
     // The cells of one table row at top, the fourth column's texts stacked; the revenue cell only
     // with revenue. Returns the bottom of the lowest cell: a date or title that wraps in its narrow
-    // cell makes the row taller rather than run into the next one.
+    // cell makes the row taller rather than run into the next one. The fourth column stops above
+    // the page number and goes on at the y that neueSeite returns; the row's bottom is then the
+    // fourth column's on the last page.
     double schreibeTabellenZeile(const PdfRowTexts::Row &zellen, const QStringList &vierteSpalte, double top,
-        const QFont &font, bool mitUmsatz);
+        const QFont &font, bool mitUmsatz, const std::function<double()> &neueSeite);
     double schreibeKopfZeilen(const std::vector<KopfZeile> &zeilen, double y, const QFont &notizFont);
 };

@@ -23,6 +23,9 @@ struct Columns {
     std::optional<Cell> revenue;
 };
 
+// The fourth column, the one whose texts wrap: the same in every layout, with revenue or without.
+inline constexpr Cell fourthColumn{198.425, 191.339};
+
 inline constexpr double dateWidth = 63.780;
 // The task layout's date column is a little wider.
 inline constexpr double wideDateWidth = 67.323;
@@ -37,7 +40,7 @@ inline Columns columns(bool withRevenue, double dateColumnWidth)
         .date = {48.189, dateColumnWidth},
         .start = {109.843, 42.520},
         .stop = {148.819, 42.520},
-        .fourth = {198.425, 191.339},
+        .fourth = fourthColumn,
         .deduction = {382.677, 46.063},
         .surcharge = {432.284, 46.063},
         .hours = {474.803, 42.520},

@@ -51,6 +51,17 @@ PdfTextBlock::PdfTextBlock(
 
 void PdfTextBlock::draw(QPainter &painter, QPointF topLeft) const
 {
-    for (int i = 0; i < keptLines_; ++i)
-        layout_.lineAt(i).draw(&painter, topLeft);
+    drawLines(painter, topLeft, 0, keptLines_);
+}
+
+double PdfTextBlock::lineTop(int line) const
+{
+    return line < keptLines_ ? layout_.lineAt(line).position().y() : size_.height();
+}
+
+void PdfTextBlock::drawLines(QPainter &painter, QPointF topLeft, int first, int last) const
+{
+    const QPointF origin = topLeft - QPointF(0, lineTop(first));
+    for (int i = first; i < last; ++i)
+        layout_.lineAt(i).draw(&painter, origin);
 }

@@ -25,6 +25,13 @@ public:
     // Draws the kept lines with their top-left corner at topLeft, in the painter's pen.
     void draw(QPainter &painter, QPointF topLeft) const;
 
+    // A text taller than the room left on a page is drawn a run of lines at a time.
+    int lineCount() const { return keptLines_; }
+    // The top of a kept line below the block's top; lineTop(lineCount()) is the block's height.
+    double lineTop(int line) const;
+    // Draws the kept lines from `first` up to `last` (not included), the first one's top at topLeft.
+    void drawLines(QPainter &painter, QPointF topLeft, int first, int last) const;
+
 private:
     QTextLayout layout_;
     int keptLines_ = 0;

@@ -8,6 +8,7 @@
 #include "reports/PdfReaders.h"
 #include "support/LocalTime.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -573,6 +574,41 @@ TEST_F(PdfLayouts, PagesAreNumberedWithinAGroupAndRowsShadedFromEachPageBreak)
     ASSERT_TRUE(page.isValid());
     EXPECT_EQ(page.gray(400, starts[0].box.center().y()), 255);
     EXPECT_NEAR(page.gray(400, starts[1].box.center().y()), 230, 3);
+}
+
+// A note taller than a page goes on in its column over the next pages: every word of it reaches
+// the report, in order, and nothing but the page number lies in the page number's box. Once under
+// the job's name, once alone in the task layout's column.
+TEST_F(PdfLayouts, NoteTallerThanAPageContinuesWholeAndClearOfThePageNumber)
+{
+    OLAuftrag *website = job(QStringLiteral("Website"));
+    OLAufgabe *design = task(QStringLiteral("Design"), website);
+    OLEintrag *longNote = record(website, design, localTime(2024, 3, 1, 9), localTime(2024, 3, 1, 10));
+    QStringList noteWords;
+    for (int word = 1; word <= 700; ++word)
+        noteWords << QStringLiteral("note%1").arg(word);
+    longNote->setNotiz(noteWords.join(QLatin1Char(' ')));
+
+    const QRectF pageNumberBox(290.551, 793.701, 92.126, 28.346);
+    static const QRegularExpression noteWord(QStringLiteral("^note\\d+$"));
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
+    for (int layout : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "layout " << layout);
+        const std::vector<Word> words = PdfReaders::words(write(layout, {longNote}));
+        QStringList found;
+        int lastPage = 0;
+        for (const Word &word : words) {
+            if (noteWord.match(word.text).hasMatch())
+                found << word.text;
+            lastPage = std::max(lastPage, word.page);
+            if (word.box.intersects(pageNumberBox)) {
+                EXPECT_TRUE(number.match(word.text).hasMatch())
+                    << word.text.toStdString() << " on page " << word.page;
+            }
+        }
+        EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), longNote->notiz().toStdString());
+        EXPECT_GE(lastPage, 2);
+    }
 }
 
 // The task layout shows notes whatever the setting; short rows are one line each.
