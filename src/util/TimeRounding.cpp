@@ -2,6 +2,7 @@
 
 #include "util/WorkingCalendar.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -76,12 +77,24 @@ bool isDurationMode(int roundingMode)
 }
 
 // Whole intervals of the duration; a duration that rounds to nothing counts one interval. A stop
-// before its start keeps its negative duration, as unrounded records do, rather than being billed.
+// before its start keeps its negative duration, as unrounded records do, rather than being billed:
+// its one interval counts backwards.
 double roundedDurationMinutes(Timestamp end, Timestamp begin, int roundingMode, int interval)
 {
     const double intervals = end.secondsSince(begin) / 60.0 / interval;
     const double minutes = (roundingMode == 3 ? std::ceil(intervals) : std::floor(intervals)) * interval;
-    return minutes == 0 ? interval : minutes;
+    if (minutes != 0)
+        return minutes;
+    return end < begin ? -interval : interval;
+}
+
+// Start and stop round on their own, so a short record could come out with its rounded stop before
+// its rounded start (start up, stop down; or up to 75 minutes across a full hour) and be billed a
+// negative time. Rounding never turns a record around: the rounded stop stays on the side of the
+// rounded start that the stop is of the start.
+Timestamp onTheSideOfTheBegin(Timestamp roundedEnd, Timestamp roundedBegin, Timestamp end, Timestamp begin)
+{
+    return end < begin ? std::min(roundedEnd, roundedBegin) : std::max(roundedEnd, roundedBegin);
 }
 
 } // namespace
@@ -107,8 +120,10 @@ Timestamp roundEndDateWithBeginDate(Timestamp end, Timestamp beginDate, int roun
     const int interval = retrieveRundungsIntervallForIncrement(increment);
     if (roundingMode == 0 || interval == 0)
         return end;
-    if (!isDurationMode(roundingMode))
-        return withMinuteRounded(end, interval, endDirection(roundingMode));
     const Timestamp roundedBegin = roundBeginDateWithRoundingMode(beginDate, roundingMode, increment);
-    return roundedBegin.addingSeconds(60.0 * roundedDurationMinutes(end, beginDate, roundingMode, interval));
+    if (isDurationMode(roundingMode))
+        return roundedBegin.addingSeconds(
+            60.0 * roundedDurationMinutes(end, beginDate, roundingMode, interval));
+    const Timestamp roundedEnd = withMinuteRounded(end, interval, endDirection(roundingMode));
+    return onTheSideOfTheBegin(roundedEnd, roundedBegin, end, beginDate);
 }

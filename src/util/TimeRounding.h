@@ -25,5 +25,7 @@ int retrieveRundungsIntervallForIncrement(int increment);
 // Mode 0, or an index without an interval, leaves the time exactly as it is.
 Timestamp roundBeginDateWithRoundingMode(Timestamp begin, int roundingMode, int increment);
 
-// beginDate is the record's unrounded start, which the duration modes 3 and 4 measure from.
+// beginDate is the record's unrounded start, which the duration modes 3 and 4 measure from. Rounding
+// never turns a record around: a stop at or after its start rounds to no earlier than the rounded
+// start, a stop before it to no later (in the duration modes, at least one interval earlier).
 Timestamp roundEndDateWithBeginDate(Timestamp end, Timestamp beginDate, int roundingMode, int increment);

@@ -60,6 +60,9 @@ TEST_F(DurationRevenue, RecordDurationAndRevenue)
             dec("1"), dec("57.5"), dec("57.5"), "01h 00m"},
         {"stop before start", 10, 0, 9, 0, {}, {}, dec("80"), {}, {}, -3600, dec("-1"), dec("-1"), dec("-80"),
             dec("-80"), "00h 00m"},
+        // Start up to 10:15 and stop down to 10:00 would bill a quarter hour less than nothing.
+        {"13 minutes rounded start up, stop down", 10, 1, 10, 14, {5, 3}, {}, dec("80"), {}, {}, 0, dec("0"),
+            dec("0"), dec("0"), dec("0"), "00h 00m"},
         {"both rounding codes from the job", 10, 7, 10, 52, {1, 0}, {2, 3}, {}, {}, {}, 2700, dec("0.75"),
             dec("0.75"), dec("0"), dec("0"), "00h 45m"},
     };
