@@ -7,8 +7,6 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "model/OLMCoreDataFacade.h"
-#include "util/Clock.h"
-#include "util/PeriodBounds.h"
 
 namespace {
 
@@ -36,22 +34,6 @@ std::optional<CommandUrl> parse(const QString &text)
     return url;
 }
 
-// The start/stop command: a finished record gets a new running one on its job and task; a running
-// one ends at the present minute, or, started within it or later, becomes a record of no length.
-Result<OLEintrag *> startOrStop(OLEintrag &record, ObjectContext &context)
-{
-    if (record.stopZeit())
-        return OLEintrag::erstelleNeuenEintragFuerAuftrag(record.auftrag(), record.aufgabe(), context);
-    const Timestamp presentMinute = dateWithoutSeconds(Clock::now());
-    if (record.startZeit() && *record.startZeit() < presentMinute) {
-        if (Status ended = record.beendeZeitmessung(); !ended)
-            return ended.error();
-    } else {
-        record.setStopZeit(record.startZeit());
-    }
-    return &record;
-}
-
 Result<QString> carryOut(const CommandUrl &url, ObjectContext &context)
 {
     if (url.command == QLatin1String("startChronell"))
@@ -62,12 +44,14 @@ Result<QString> carryOut(const CommandUrl &url, ObjectContext &context)
         return CommandSupport::identifierLine(OLAuftrag::erstellen(context));
     if (url.command == QLatin1String("addNewTask"))
         return CommandSupport::identifierLine(OLAufgabe::erstellen(context));
-    // startStop-record; an identifier that finds no record changes nothing.
+    // startStop-record: a finished record gets a new running one on its job and task, a running one
+    // ends (a record of no length when it started within the present minute or later); an
+    // identifier that finds no record changes nothing.
     const QString identifier = url.argument.value_or(QString());
     OLEintrag *record = OLMCoreDataFacade::eintragZuUUID(identifier, context);
     if (!record)
         return CliFailure::nothingChanged(CliFailure::text("CLI_NOTE_URL_NO_RECORD", {identifier}));
-    return CommandSupport::identifierLine(startOrStop(*record, context));
+    return CommandSupport::identifierLine(OLEintrag::startStopEintrag(record, false));
 }
 
 bool isKnown(const QString &command)

@@ -66,7 +66,7 @@ public:
         OLEintrag *eintrag, bool mitPosition, ObjectContext &context);
     // Stops every running record at the present minute, in one save; saves nothing when none runs.
     static Status beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context);
-    // Stops the record at the present minute and saves.
+    // Stops the record at the present minute, or at its start when that lies later, and saves.
     Status beendeZeitmessung();
     void setzeAktuelleBeginnPosition();
     void setzeAktuelleEndPosition();
@@ -102,6 +102,7 @@ private:
     // record is on the job already.
     bool bookOnJob(OLAuftrag *auftrag);
     void bookOnTask(OLAufgabe *aufgabe);
+    // Sets the stop to the present minute, or to the start when that lies later.
     void endAtPresentMinute();
     // Ends every running record without saving; false when none runs.
     static bool endRunningRecords(ObjectContext &context);

@@ -9,6 +9,8 @@
 #include "util/Clock.h"
 #include "util/PeriodBounds.h"
 
+#include <algorithm>
+
 void OLEintrag::endRunningRecordsInSingleRecordMode(ObjectContext &context)
 {
     if (OLBenutzerEinstellungen::sharedInstance().singleRecordModeActivated())
@@ -63,7 +65,11 @@ Status OLEintrag::beendeZeitmessung()
 
 void OLEintrag::endAtPresentMinute()
 {
-    setStopZeit(dateWithoutSeconds(Clock::now()));
+    // A record can start after the present minute (booked on a day picked ahead, or started within
+    // this minute); a stop before its start would bill negative time, so it ends at its start.
+    const Timestamp presentMinute = dateWithoutSeconds(Clock::now());
+    const std::optional<Timestamp> start = startZeit();
+    setStopZeit(start ? std::max(*start, presentMinute) : presentMinute);
 }
 
 Status OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(ObjectContext &context)

@@ -68,6 +68,31 @@ TEST_F(TimeRecords, RecordEndedWithinTheMinuteItStartedHasEqualTimes)
     EXPECT_FALSE(context->hasChanges());
 }
 
+// A record may start after the present minute (created on a day picked ahead in the calendar):
+// every way of ending it gives a record of no length, saved, never a stop before its start.
+TEST_F(TimeRecords, EndingARecordThatStartsLaterGivesItNoLength)
+{
+    using End = std::function<bool(OLEintrag *)>;
+    const std::pair<const char *, End> ways[] = {
+        {"beendeZeitmessung", [](OLEintrag *r) { return r->beendeZeitmessung().ok(); }},
+        {"startStopEintrag", [](OLEintrag *r) { return OLEintrag::startStopEintrag(r, false).ok(); }},
+        {"beendeAlleLaufendenEintraege",
+            [&](OLEintrag *) {
+                return OLEintrag::beendeAlleLaufendenEintraegeInManagedObjectContext(*context).ok();
+            }},
+    };
+    for (const auto &[name, end] : ways) {
+        SCOPED_TRACE(name);
+        OLEintrag *tomorrow = record(someJob, someTask, localTime(2024, 3, 6, 9));
+        tomorrow->setStundensatz(Decimal::fromString("80"));
+        EXPECT_TRUE(end(tomorrow));
+        EXPECT_EQ(tomorrow->stopZeit(), localTime(2024, 3, 6, 9));
+        EXPECT_EQ(tomorrow->totalSeconds(), 0);
+        EXPECT_TRUE(tomorrow->totalRevenue().isZero());
+        EXPECT_FALSE(context->hasChanges());
+    }
+}
+
 TEST_F(TimeRecords, StartStopEndsARunningRecordAndRestartsAStoppedOne)
 {
     OLEintrag *running = record(someJob, someTask, localTime(2024, 3, 5, 9));
