@@ -2,6 +2,7 @@
 
 #include "cli/CliFailure.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QTextStream>
 
@@ -54,6 +55,17 @@ QString usageOf(const Command &command)
     return usage;
 }
 
+// Everything written has reached the device: a file (standard output) is flushed, so that a
+// failure of its last bytes is seen too.
+bool written(QTextStream &out, QIODevice &device)
+{
+    out.flush();
+    if (out.status() == QTextStream::WriteFailed)
+        return false;
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || (file->flush() && file->error() == QFileDevice::NoError);
+}
+
 } // namespace
 
 CommandLine::CommandLine(QString version, std::vector<Command> commands)
@@ -93,6 +105,20 @@ int CommandLine::run(const QStringList &words, QIODevice &outDevice, QIODevice &
 {
     QTextStream out(&outDevice);
     QTextStream err(&errDevice);
+    const int status = carryOut(words, out, outDevice, err);
+    if (status != 0)
+        return status;
+    // A full disk behind standard output fails the command, whatever it printed.
+    if (!written(out, outDevice)) {
+        err << program << ": " << CliFailure::text("CLI_ERROR_OUTPUT", {outDevice.errorString()}) << '\n';
+        return CliFailure::Failed;
+    }
+    return 0;
+}
+
+int CommandLine::carryOut(
+    const QStringList &words, QTextStream &out, QIODevice &outDevice, QTextStream &err) const
+{
     const auto fail = [&](const Error &error) {
         err << program << ": " << CliFailure::lineFor(error) << '\n';
         return CliFailure::exitStatusFor(error);

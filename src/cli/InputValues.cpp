@@ -1,6 +1,7 @@
 #include "cli/InputValues.h"
 
 #include "cli/CliFailure.h"
+#include "util/PeriodBounds.h"
 #include "util/WorkingCalendar.h"
 
 #include <QDate>
@@ -66,11 +67,17 @@ Result<Date> date(const QString &text, const QString &option)
     if (!QDate(local.year, local.month, local.day).isValid() || local.hour > 23 || local.minute > 59
         || local.second > 59)
         return malformed();
+    // A day begins at its first moment, which is not midnight where daylight saving skips midnight
+    // (8 September 2024 in Santiago begins at 01:00); its noon is always there to find the day by.
+    if (!hasTimeOfDay) {
+        local.hour = 12;
+        return Date{beginOfTheDay(WorkingCalendar::timestampFrom(local)), false};
+    }
     const Timestamp moment = WorkingCalendar::timestampFrom(local);
     // A wall time that daylight saving skips would silently become another time.
     if (!sameWallClock(WorkingCalendar::components(moment), local))
         return CliFailure::usage(CliFailure::text("CLI_ERROR_DATE_SKIPPED", {option, text}));
-    return Date{moment, hasTimeOfDay};
+    return Date{moment, true};
 }
 
 Result<Timestamp> timestamp(const QString &text, const QString &option)

@@ -113,6 +113,23 @@ TEST_F(CliBadInputTest, EachIsRefusedWithItsMessageAndChangesNothing)
     }
 }
 
+// Output that cannot be written (a full disk behind standard output) fails the command with its
+// message, whichever way the command writes: bytes of an export, lines, a table, help, version.
+TEST_F(CliBadInputTest, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+    for (const QStringList &arguments : {QStringList{"export", "csv"}, QStringList{"list", "clients"},
+             QStringList{"list", "clients", "--json"}, QStringList{"job", "--help"},
+             QStringList{"--version"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliResult result = cli.run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.startsWith("chronell-cli: Cannot write to standard output"))
+            << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    }
+}
+
 TEST_F(CliBadInputTest, MessagesFollowTheUsersLanguage)
 {
     cli.setLanguage(QStringLiteral("de_DE.UTF-8"));

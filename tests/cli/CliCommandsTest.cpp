@@ -260,6 +260,26 @@ TEST_F(CliRecordListTest, FiltersChooseAsTheRecordsListChooses)
     }
 }
 
+// A date alone is the whole day from its first moment to its last, also on a day that does not
+// begin at midnight: in Santiago the clock goes from 23:59:59 on 7 September 2024 to 01:00.
+TEST_F(CliCommandsTest, ADateAloneIsTheWholeDayEvenWhereItsMidnightIsSkipped)
+{
+    cli.setTimeZone(QStringLiteral("America/Santiago"));
+    add({"client", "add", "Acme"});
+    add({"job", "add", "Web", "--client", "Acme"});
+    const auto booked = [&](const char *start, const char *stop) {
+        return add({"record", "add", "--job", "Acme/Web", "--start", start, "--stop", stop});
+    };
+    booked("2024-09-07 23:00", "2024-09-07 23:30");
+    const QString first = booked("2024-09-08 01:00", "2024-09-08 02:00");
+    const QString last = booked("2024-09-08 23:00", "2024-09-08 23:59:59");
+    booked("2024-09-09 00:00", "2024-09-09 01:00");
+
+    const CliResult listed
+        = cli.ok({"list", "records", "--from", "2024-09-08", "--to", "2024-09-08", "--json"});
+    EXPECT_EQ(identifiers(listed), (QStringList{first, last}));
+}
+
 TEST_F(CliRecordListTest, SortTagsOrderAsTheRecordsList)
 {
     struct Case {

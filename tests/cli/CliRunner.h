@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs the built chronell-cli as a user would: a fresh XDG home of its own, Berlin time, the locale
-// the test asks for, and the store file read back directly to prove what a command did not change.
+// Runs the built chronell-cli as a user would: a fresh XDG home of its own, Berlin time unless the
+// test asks for another zone, the locale the test asks for, and the store file read back directly
+// to prove what a command did not change.
 
 #include "store/StoreLocation.h"
 
@@ -53,7 +54,10 @@ public:
     void setLanguage(const QString &lang) { lang_ = lang; }
     // The present moment of the following runs, local time "YYYY-MM-DD HH:MM:SS"; none: the real one.
     void setNow(std::optional<QString> now) { now_ = std::move(now); }
-    // Where the standard output of the following runs goes (a terminal device); none: read by the test.
+    // The time zone of the following runs (a zone name such as "America/Santiago").
+    void setTimeZone(const QString &zone) { zone_ = zone; }
+    // Where the standard output of the following runs goes (a terminal device, a full disk's
+    // "/dev/full"); none: read by the test.
     void setStandardOutputFile(std::optional<QString> path) { outputFile_ = std::move(path); }
     // The largest file the following runs may write, in bytes: beyond it a write fails as it would on
     // a full disk (the part that fits is taken, the rest refused). None: no limit.
@@ -68,7 +72,7 @@ public:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home_.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+        environment.insert(QStringLiteral("TZ"), zone_);
         environment.insert(QStringLiteral("LANG"), lang_);
         for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LC_MONETARY"})
             environment.remove(QString::fromLatin1(variable));
@@ -143,6 +147,7 @@ public:
 private:
     QTemporaryDir home_;
     QString lang_ = QStringLiteral("en_US.UTF-8");
+    QString zone_ = QStringLiteral("Europe/Berlin");
     std::optional<QString> now_;
     std::optional<QString> outputFile_;
     std::optional<rlim_t> fileSizeLimit_;
