@@ -2,6 +2,7 @@
 
 #include "settings/SettingsFile.h"
 #include "util/Clock.h"
+#include "util/Decimal.h"
 #include "util/FileLock.h"
 #include "util/Localization.h"
 
@@ -69,6 +70,17 @@ constexpr NumberSetting numberSettings[] = {
 
 constexpr std::string_view firstRunAppVersion = "3.2";
 
+// A number as another version may have stored it ("2.7", "3000000000") is still a number: its
+// integer value, toward zero and within the 32-bit range. What is no number at all has none.
+std::optional<int> integerValue(const QVariant &stored)
+{
+    const std::optional<Decimal> number
+        = Decimal::fromScientificString(stored.toString().trimmed().toStdString());
+    if (!number || number->isNaN())
+        return std::nullopt;
+    return number->toInt32();
+}
+
 // The tables are indexed by their enum; a row out of place would mix up two settings.
 template <typename Row, std::size_t N, typename E> constexpr bool rowsFollow(const Row (&rows)[N], E count)
 {
@@ -106,11 +118,16 @@ void writeFirstRunValues(SettingsFile &file)
     file.setValue(Key::appVersion, toQString(firstRunAppVersion));
 }
 
+// A number as another version may have stored it ("2.7", "3000000000") is still a number: its
+// integer value, toward zero and within the 32-bit range. Only what is no number at all takes the
+// first-run value.
 int storedNumber(const SettingsFile &file, const NumberSetting &row)
 {
-    bool ok = false;
-    const int stored = QVariant(file.value(row.key).value_or(QString())).toInt(&ok);
-    return ok ? stored : row.firstRunValue;
+    const std::optional<Decimal> number
+        = Decimal::fromScientificString(file.value(row.key).value_or(QString()).trimmed().toStdString());
+    if (!number || number->isNaN())
+        return row.firstRunValue;
+    return number->toInt32();
 }
 
 // Keeps an unreadable file under a name of its own, so that starting afresh loses nothing.
@@ -279,17 +296,22 @@ Status OLBenutzerEinstellungen::sichereBenutzerEinstellungen()
 Result<int> OLBenutzerEinstellungen::neueDokumentenNummer()
 {
     const NumberSetting &sequence = numberSettings[index(Number::dokumentenNummerSequence)];
-    int next = 0;
+    std::optional<int> next;
     // The number in the file, not the one in memory: another program may have handed out more.
     const Status saved = save([&](SettingsFile &file) {
         const int current = storedNumber(file, sequence);
-        // At the top of the range the number stays put rather than overflowing into negative numbers.
-        next = current == std::numeric_limits<int>::max() ? current : current + 1;
-        file.setValue(sequence.key, QString::number(next));
+        // At the top of the range every number has been handed out, the last one too.
+        if (current == std::numeric_limits<int>::max())
+            return;
+        next = current + 1;
+        file.setValue(sequence.key, QString::number(*next));
     });
     if (!saved)
         return saved.error();
-    return next;
+    if (!next)
+        return Error{QStringLiteral("settings"), 0, Localization::text("ALERT_TEXT_NO_DOCUMENT_NUMBER_LEFT"),
+            QString::number(std::numeric_limits<int>::max())};
+    return *next;
 }
 
 template <typename T> void OLBenutzerEinstellungen::assign(T &stored, const T &value, std::string_view key)

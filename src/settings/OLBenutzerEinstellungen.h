@@ -110,7 +110,8 @@ public:
     // On failure nothing is written and the changes stay to be saved.
     Status sichereBenutzerEinstellungen();
     // Hands out the number after the one in the file and saves it at once, with the unsaved changes;
-    // two programs never get the same number. On failure no number is handed out.
+    // two programs never get the same number. On failure no number is handed out, nor at the top of
+    // the range, where the last number has been handed out already.
     Result<int> neueDokumentenNummer();
 
     bool flag(Flag which) const { return flags_[index(which)]; }

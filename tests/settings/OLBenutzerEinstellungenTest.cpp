@@ -220,18 +220,46 @@ TEST_F(OLBenutzerEinstellungenTest, ReloadingAnnouncesOnlyWhatTheFileChanged)
     EXPECT_EQ(heard, std::vector<std::string>{"versteckeArchivierteObjekte"});
 }
 
+// Another version may have stored a number with a fraction: it is still that number, and the
+// settings use its integer value (toward zero, within the 32-bit range); only what is no number
+// at all falls back to the first-run value.
+TEST_F(OLBenutzerEinstellungenTest, NumbersStoredWithAFractionReadAsTheirIntegerValue)
+{
+    const struct {
+        Number number;
+        const char *stored;
+        int expected;
+    } cases[] = {
+        {Number::pdfExportLayout, "2.7", 2},
+        {Number::backgroundColor, "12.0", 12},
+        {Number::daysToDisplayInNotificationCenter, "-1.5", -1},
+        {Number::dokumentenNummerSequence, "3000000000", std::numeric_limits<int>::max()},
+        {Number::pdfExportLayout, "two", 0},
+        {Number::backgroundColor, "NaN", 43},
+    };
+    for (const auto &c : cases) {
+        const std::string_view key = OLBenutzerEinstellungen::key(c.number);
+        SCOPED_TRACE(name(key) + "=" + c.stored);
+        writeFile(QByteArray("[General]\nanzahlAppStarts=3\n") + QByteArray(key.data(), qsizetype(key.size()))
+            + '=' + c.stored + '\n');
+        EXPECT_EQ(OLBenutzerEinstellungen(path()).number(c.number), c.expected);
+    }
+}
+
 TEST_F(OLBenutzerEinstellungenTest, ANewDocumentNumberFollowsTheStoredSequenceAndIsStoredAtOnce)
 {
     const struct {
         const char *sequence;
         int expected;
-    } cases[] = {{"41", 42}, {"0", 1}, {"2147483647", std::numeric_limits<int>::max()}};
+    } cases[] = {{"41", 42}, {"0", 1}, {"41.9", 42}, {"2147483646", std::numeric_limits<int>::max()}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sequence);
         writeFile(QByteArray("[General]\nanzahlAppStarts=3\ndokumentenNummerSequence=") + c.sequence + '\n');
         OLBenutzerEinstellungen settings(path());
 
-        EXPECT_EQ(settings.neueDokumentenNummer().value(), c.expected);
+        const Result<int> number = settings.neueDokumentenNummer();
+        ASSERT_TRUE(number.ok());
+        EXPECT_EQ(number.value(), c.expected);
 
         EXPECT_EQ(settings.dokumentenNummerSequence(), c.expected);
         EXPECT_EQ(stored(Key::dokumentenNummerSequence), QString::number(c.expected));
@@ -316,6 +344,28 @@ TEST_F(OLBenutzerEinstellungenTest, TwoProgramsChangingSettingsAtOnceLoseNothing
     std::vector<int> expected(2 * rounds);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(handedOut, expected);
+}
+
+// Past the top of the range there is no number left that was not handed out already, and a number
+// whose save failed would be handed out again after a restart: either way no number, and the
+// sequence stays as it was.
+TEST_F(OLBenutzerEinstellungenTest, NoDocumentNumberIsHandedOutTwice)
+{
+    const auto handsOut
+        = [](OLBenutzerEinstellungen &settings) { return Result<int>(settings.neueDokumentenNummer()).ok(); };
+    writeFile("[General]\nanzahlAppStarts=3\ndokumentenNummerSequence=2147483647\n");
+    OLBenutzerEinstellungen atTheTop(path());
+    EXPECT_FALSE(handsOut(atTheTop));
+    EXPECT_FALSE(handsOut(atTheTop));
+    EXPECT_EQ(atTheTop.dokumentenNummerSequence(), std::numeric_limits<int>::max());
+
+    writeFile("[General]\nanzahlAppStarts=3\ndokumentenNummerSequence=41\n");
+    OLBenutzerEinstellungen unsaved(path());
+    // A folder where the file should be: nothing can be written there.
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkdir(path()));
+    EXPECT_FALSE(handsOut(unsaved));
+    EXPECT_EQ(unsaved.dokumentenNummerSequence(), 41);
 }
 
 class WarningCapture {
