@@ -58,10 +58,10 @@ std::optional<Predicate> levelPredicate(std::string_view entityName, const Argum
         return OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide);
     if (entityName == OLAuftrag::entityName) {
         if (client)
-            return OLCoreDataPredicates::predicateFuerAuftraggeberNameIst(*client, hide, false);
+            return OLCoreDataPredicates::predicateFuerAuftraggeberNameGleich(*client, hide, false);
         return OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide);
     }
-    if (std::optional<Predicate> names = OLCoreDataPredicates::predicateFuerAufgabenAuftraggeberNameIst(
+    if (std::optional<Predicate> names = OLCoreDataPredicates::predicateFuerAufgabenAuftraggeberNameGleich(
             client, arguments.value(jobOption), hide, false))
         return names;
     return OLCoreDataPredicates::predicateFuerAufgabeMitFilter(nullptr, hide);

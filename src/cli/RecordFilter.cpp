@@ -107,7 +107,7 @@ Result<RecordFilter> RecordFilter::fromArguments(const Arguments &arguments)
 
 std::optional<Predicate> RecordFilter::predicate() const
 {
-    const std::optional<Predicate> names = OLCoreDataPredicates::predicateFuerEintraegeAuftraggeberNameIst(
+    const std::optional<Predicate> names = OLCoreDataPredicates::predicateFuerEintraegeAuftraggeberNameGleich(
         clientName_, jobName_, taskName_, hideArchived_, false);
     std::optional<Predicate> period;
     if (from_ || to_) {

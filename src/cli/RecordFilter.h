@@ -15,7 +15,7 @@ class OLEintrag;
 struct SortDescriptor;
 
 // The records a command works on, chosen as the records list chooses them: by the names of client,
-// job and task (contained, ignoring case and accents), by a period (a free one, or the week, month or
+// job and task (equal, ignoring case and accents), by a period (a free one, or the week, month or
 // year shifted from the present one) and without archived records when asked. Without a period
 // every record counts. The predicates are the records list's own builders.
 class RecordFilter {

@@ -96,11 +96,24 @@ std::optional<Predicate> filterPredicate(
     return result;
 }
 
-Predicate namePredicate(
-    const char *format, const QString &name, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
+// How a chosen name matches the names of the objects: as a part of them, or as the whole name.
+enum class NameMatch { contained, equal };
+
+// The name formats are written with containment; the equal-name form tests the same names for
+// equality, with the same folding.
+QString nameFormat(const char *format, NameMatch match)
+{
+    QString text = QString::fromLatin1(format);
+    if (match == NameMatch::equal)
+        text.replace(QStringLiteral("contains[cd]"), QStringLiteral("==[cd]"));
+    return text;
+}
+
+Predicate namePredicate(const char *format, NameMatch match, const QString &name,
+    bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
 {
     return fixedPredicate(
-        QString::fromLatin1(format) + flagSuffixes(versteckeArchivierteObjekte, zeigeNurMarkierteObjekte),
+        nameFormat(format, match) + flagSuffixes(versteckeArchivierteObjekte, zeigeNurMarkierteObjekte),
         {name});
 }
 
@@ -131,7 +144,7 @@ constexpr NameCombination taskNameCombinations[] = {
     {false, true, false, "(auftrag.name contains[cd] %@)"},
 };
 
-std::optional<Predicate> namesPredicate(std::span<const NameCombination> combinations,
+std::optional<Predicate> namesPredicate(std::span<const NameCombination> combinations, NameMatch match,
     const std::optional<QString> &client, const std::optional<QString> &job,
     const std::optional<QString> &task, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
 {
@@ -144,7 +157,7 @@ std::optional<Predicate> namesPredicate(std::span<const NameCombination> combina
             if (name->has_value())
                 arguments.emplace_back(**name);
         }
-        return fixedPredicate(QString::fromLatin1(combination.format)
+        return fixedPredicate(nameFormat(combination.format, match)
                 + flagSuffixes(versteckeArchivierteObjekte, zeigeNurMarkierteObjekte),
             std::move(arguments));
     }
@@ -204,25 +217,30 @@ Predicate OLCoreDataPredicates::predicateFuerEintraegeDesTages(
     return fixedPredicate(format, {beginOfTheDay(tag), endOfTheDay(tag)});
 }
 
+// The single-name formats.
+constexpr const char *jobsOfClientName = "( auftraggeber.name contains[cd] %@ )";
+constexpr const char *tasksOfClientName = "( auftrag.auftraggeber.name contains[cd] %@ OR auftrag == nil)";
+constexpr const char *tasksOfJobName = "( auftrag.name contains[cd] %@ OR auftrag == nil)";
+
 Predicate OLCoreDataPredicates::predicateFuerAuftraggeberNameIst(
     const QString &auftraggeberName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
 {
-    return namePredicate("( auftraggeber.name contains[cd] %@ )", auftraggeberName,
+    return namePredicate(jobsOfClientName, NameMatch::contained, auftraggeberName,
         versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
 }
 
 Predicate OLCoreDataPredicates::predicateFuerAufgabeAuftraggeberNameIst(
     const QString &auftraggeberName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
 {
-    return namePredicate("( auftrag.auftraggeber.name contains[cd] %@ OR auftrag == nil)", auftraggeberName,
+    return namePredicate(tasksOfClientName, NameMatch::contained, auftraggeberName,
         versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
 }
 
 Predicate OLCoreDataPredicates::predicateFuerAufgabeAuftragNameIst(
     const QString &auftragName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
 {
-    return namePredicate("( auftrag.name contains[cd] %@ OR auftrag == nil)", auftragName,
-        versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
+    return namePredicate(tasksOfJobName, NameMatch::contained, auftragName, versteckeArchivierteObjekte,
+        zeigeNurMarkierteObjekte);
 }
 
 Predicate OLCoreDataPredicates::predicateFuerAufgabeAuftragNameIst(
@@ -235,8 +253,8 @@ std::optional<Predicate> OLCoreDataPredicates::predicateFuerAufgabenAuftraggeber
     const std::optional<QString> &auftraggeberName, const std::optional<QString> &auftragName,
     bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
 {
-    return namesPredicate(taskNameCombinations, auftraggeberName, auftragName, std::nullopt,
-        versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
+    return namesPredicate(taskNameCombinations, NameMatch::contained, auftraggeberName, auftragName,
+        std::nullopt, versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
 }
 
 std::optional<Predicate> OLCoreDataPredicates::predicateFuerEintraegeAuftraggeberNameIst(
@@ -244,6 +262,44 @@ std::optional<Predicate> OLCoreDataPredicates::predicateFuerEintraegeAuftraggebe
     const std::optional<QString> &aufgabeName, bool versteckeArchivierteObjekte,
     bool zeigeNurMarkierteObjekte)
 {
-    return namesPredicate(recordNameCombinations, auftraggeberName, auftragName, aufgabeName,
+    return namesPredicate(recordNameCombinations, NameMatch::contained, auftraggeberName, auftragName,
+        aufgabeName, versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
+}
+
+Predicate OLCoreDataPredicates::predicateFuerAuftraggeberNameGleich(
+    const QString &auftraggeberName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
+{
+    return namePredicate(jobsOfClientName, NameMatch::equal, auftraggeberName, versteckeArchivierteObjekte,
+        zeigeNurMarkierteObjekte);
+}
+
+Predicate OLCoreDataPredicates::predicateFuerAufgabeAuftraggeberNameGleich(
+    const QString &auftraggeberName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
+{
+    return namePredicate(tasksOfClientName, NameMatch::equal, auftraggeberName, versteckeArchivierteObjekte,
+        zeigeNurMarkierteObjekte);
+}
+
+Predicate OLCoreDataPredicates::predicateFuerAufgabeAuftragNameGleich(
+    const QString &auftragName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
+{
+    return namePredicate(
+        tasksOfJobName, NameMatch::equal, auftragName, versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
+}
+
+std::optional<Predicate> OLCoreDataPredicates::predicateFuerAufgabenAuftraggeberNameGleich(
+    const std::optional<QString> &auftraggeberName, const std::optional<QString> &auftragName,
+    bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
+{
+    return namesPredicate(taskNameCombinations, NameMatch::equal, auftraggeberName, auftragName, std::nullopt,
         versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
+}
+
+std::optional<Predicate> OLCoreDataPredicates::predicateFuerEintraegeAuftraggeberNameGleich(
+    const std::optional<QString> &auftraggeberName, const std::optional<QString> &auftragName,
+    const std::optional<QString> &aufgabeName, bool versteckeArchivierteObjekte,
+    bool zeigeNurMarkierteObjekte)
+{
+    return namesPredicate(recordNameCombinations, NameMatch::equal, auftraggeberName, auftragName,
+        aufgabeName, versteckeArchivierteObjekte, zeigeNurMarkierteObjekte);
 }

@@ -55,4 +55,22 @@ public:
         const std::optional<QString> &auftraggeberName, const std::optional<QString> &auftragName,
         const std::optional<QString> &aufgabeName, bool versteckeArchivierteObjekte,
         bool zeigeNurMarkierteObjekte);
+
+    // The same choices by equal names: the formats above with "==[cd]" in place of "contains[cd]",
+    // so that choosing "Acme" leaves "Acme Corp" out while clients of equal names (ignoring case
+    // and accents) count as one choice. For the names chosen in the views' dropdowns and on the
+    // command line; the builders above keep containment for whoever searches by a part of a name.
+    static Predicate predicateFuerAuftraggeberNameGleich(
+        const QString &auftraggeberName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte);
+    static Predicate predicateFuerAufgabeAuftraggeberNameGleich(
+        const QString &auftraggeberName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte);
+    static Predicate predicateFuerAufgabeAuftragNameGleich(
+        const QString &auftragName, bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte);
+    static std::optional<Predicate> predicateFuerAufgabenAuftraggeberNameGleich(
+        const std::optional<QString> &auftraggeberName, const std::optional<QString> &auftragName,
+        bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte);
+    static std::optional<Predicate> predicateFuerEintraegeAuftraggeberNameGleich(
+        const std::optional<QString> &auftraggeberName, const std::optional<QString> &auftragName,
+        const std::optional<QString> &aufgabeName, bool versteckeArchivierteObjekte,
+        bool zeigeNurMarkierteObjekte);
 };

@@ -238,8 +238,9 @@ TEST_F(CliRecordListTest, FiltersChooseAsTheRecordsListChooses)
         QStringList expected;
     } cases[] = {
         {"everything, by start then stop", {}, {monday, running, sundayLate, crossing, april}},
-        {"client name contained, case and accents ignored", {"--client", "muller"}, {monday, running}},
-        {"job and task names", {"--job", "SHOP", "--task", "sign"}, {sundayLate}},
+        {"client name, case and accents ignored", {"--client", "MULLER & SOHNE"}, {monday, running}},
+        {"a part of a name chooses nothing", {"--client", "acm"}, {}},
+        {"job and task names", {"--job", "SHOP", "--task", "design"}, {sundayLate}},
         {"free period of whole days", {"--from", "2024-03-04", "--to", "2024-03-10"},
             {monday, running, sundayLate}},
         {"free period with times", {"--from", "2024-03-04 09:00:01", "--to", "2024-03-11 01:00"},
@@ -326,7 +327,8 @@ TEST_F(CliCommandsTest, TheLevelListsNarrowByParentNamesAndTheArchivedFlag)
     };
     EXPECT_EQ(names({"list", "clients"}), QStringList({"Acme", "Beta"}));
     EXPECT_EQ(names({"list", "clients", "--hide-archived"}), QStringList({"Acme"}));
-    EXPECT_EQ(names({"list", "jobs", "--client", "bet"}), QStringList({"App"}));
+    EXPECT_EQ(names({"list", "jobs", "--client", "BETA"}), QStringList({"App"}));
+    EXPECT_EQ(names({"list", "jobs", "--client", "bet"}), QStringList());
     EXPECT_EQ(names({"list", "jobs", "--hide-archived"}), QStringList({"Web"}));
     EXPECT_EQ(names({"list", "tasks", "--job", "web"}), QStringList({"Design"}));
     EXPECT_EQ(names({"list", "tasks", "--sort", "1"}), QStringList({"Test", "Design"}));

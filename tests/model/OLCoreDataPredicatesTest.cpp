@@ -332,6 +332,70 @@ TEST(NameBuilders, TasksChooseTheFormatByTheNamesGiven)
     }
 }
 
+// The names chosen in the views' dropdowns and on the command line match whole names: choosing
+// "Acme" leaves "Acme Corp" out, while names equal but for case and accents count as one choice.
+// The containment builders keep finding "Acme Corp" by a part of its name.
+TEST(NameBuilders, EqualNameBuildersChooseWholeNamesIgnoringCaseAndAccents)
+{
+    Graph graph;
+    ManagedObject &acmeWeb = graph.job(text("Web"), &graph.client(text("Acme")));
+    ManagedObject &otherAcmeWeb = graph.job(text("wéb"), &graph.client(text("ACME")));
+    ManagedObject &corpShop = graph.job(text("Web Shop"), &graph.client(text("Acme Corp")));
+    ManagedObject &acmeDesign = graph.task(text("Design"), &acmeWeb);
+    ManagedObject &otherAcmeDesign = graph.task(text("Design"), &otherAcmeWeb);
+    ManagedObject &corpDesign = graph.task(text("Design"), &corpShop);
+    ManagedObject &looseTask = graph.task(text("Loose"));
+    ManagedObject &acmeRecord = graph.record(at("2024-03-15 08:00"), std::nullopt, &acmeWeb, &acmeDesign);
+    ManagedObject &otherAcmeRecord = graph.record(at("2024-03-15 09:00"), std::nullopt, &otherAcmeWeb);
+    ManagedObject &corpRecord = graph.record(at("2024-03-15 10:00"), std::nullopt, &corpShop, &corpDesign);
+
+    using P = OLCoreDataPredicates;
+    const struct {
+        const char *name;
+        std::optional<Predicate> predicate;
+        std::vector<const ManagedObject *> chosen;
+        std::vector<const ManagedObject *> left;
+    } cases[] = {
+        {"records of a client",
+            P::predicateFuerEintraegeAuftraggeberNameGleich(text("acme"), {}, {}, false, false),
+            {&acmeRecord, &otherAcmeRecord}, {&corpRecord}},
+        {"records of a job",
+            P::predicateFuerEintraegeAuftraggeberNameGleich({}, text("WEB"), {}, false, false),
+            {&acmeRecord, &otherAcmeRecord}, {&corpRecord}},
+        {"records of a client and task",
+            P::predicateFuerEintraegeAuftraggeberNameGleich(text("Acme"), {}, text("design"), false, false),
+            {&acmeRecord}, {&otherAcmeRecord, &corpRecord}},
+        {"jobs of a client", P::predicateFuerAuftraggeberNameGleich(text("Acme"), false, false),
+            {&acmeWeb, &otherAcmeWeb}, {&corpShop}},
+        {"tasks of a client", P::predicateFuerAufgabeAuftraggeberNameGleich(text("Acme"), false, false),
+            {&acmeDesign, &otherAcmeDesign, &looseTask}, {&corpDesign}},
+        {"tasks of a job", P::predicateFuerAufgabeAuftragNameGleich(text("Web"), false, false),
+            {&acmeDesign, &otherAcmeDesign, &looseTask}, {&corpDesign}},
+        {"tasks of a client and job",
+            P::predicateFuerAufgabenAuftraggeberNameGleich(text("Acme"), text("web"), false, false),
+            {&acmeDesign, &otherAcmeDesign}, {&corpDesign, &looseTask}},
+        {"containment finds a part of a name",
+            P::predicateFuerEintraegeAuftraggeberNameIst(text("acme"), {}, {}, false, false),
+            {&acmeRecord, &otherAcmeRecord, &corpRecord}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.predicate.has_value());
+        for (std::size_t i = 0; i < c.chosen.size(); ++i)
+            EXPECT_TRUE(c.predicate->evaluate(*c.chosen[i])) << "chosen #" << i;
+        for (std::size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_FALSE(c.predicate->evaluate(*c.left[i])) << "left out #" << i;
+    }
+
+    // The names' formats are the containment texts with an equality test, flags appended alike.
+    expectPredicate(
+        P::predicateFuerEintraegeAuftraggeberNameGleich(text("Acme"), text("Web"), {}, true, true),
+        "(auftrag.auftraggeber.name ==[cd] %@ ) AND (auftrag.name ==[cd] %@) AND archiviert != YES AND "
+        "markiert == YES",
+        {text("Acme"), text("Web")});
+    EXPECT_FALSE(P::predicateFuerEintraegeAuftraggeberNameGleich({}, {}, {}, true, true).has_value());
+}
+
 TEST(NameBuilders, RecordNamesMatchThroughJobAndClientIgnoringCaseAndAccents)
 {
     Graph graph;

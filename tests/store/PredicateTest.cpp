@@ -37,6 +37,7 @@ TEST(PredicateParsing, KeepsTheFormatTextAndArgumentsAsGiven)
         "== YES",
         "(uniqueIdentifier contains [cd] %@) ",
         "notiz contains %@ OR notiz CONTAINS[c] %@ || notiz contains[d] %@",
+        "( auftrag.auftraggeber.name ==[cd] %@ ) OR name =[c] %@ OR %@ ==[d] name",
         "self == %@ && NOT (markiert == true) AND !(archiviert != FALSE)",
         "zuschlagTyp = 1 AND faktor => 0.5 AND faktor =< -2.25 AND zuschlagTyp <> NULL",
         "notiz == 'it\\'s' OR notiz == \"say \\\"hi\\\"\" or notiz != nil and notiz > %@",
@@ -74,6 +75,8 @@ TEST(PredicateParsing, RejectsUnreadableTextsWithAMessageThatSaysWhy)
         {"name", 0, "a comparison operator is missing"},
         {"name contains[x] %@", 1, "unknown modifier '[x]'"},
         {"name contains[cd %@", 1, "a '[' without its ']'"},
+        {"name <[cd] %@", 1, "the modifier '[cd]' follows only CONTAINS or =="},
+        {"name ==[x] %@", 1, "unknown modifier '[x]'"},
         {"", 0, "the predicate is empty"},
         {"   ", 0, "the predicate is empty"},
         {"startZeit >=", 0, "a key path or a value is missing before the end"},
@@ -271,7 +274,7 @@ struct ContainsCase {
     bool expected;
 };
 
-TEST_F(PredicateSemantics, ContainsFoldsBothSidesAsItsModifiersSay)
+TEST_F(PredicateSemantics, TextTestsFoldBothSidesAsTheirModifiersSay)
 {
     const ContainsCase cases[] = {
         {"Müller GmbH", "notiz contains[cd] %@", "mul", true},
@@ -300,6 +303,18 @@ TEST_F(PredicateSemantics, ContainsFoldsBothSidesAsItsModifiersSay)
         {"µ-Service", "notiz contains[cd] %@", "μ", true},
         {"Website relaunch", "notiz contains[cd] %@", "LAUNCH", true},
         {"Website relaunch", "notiz contains[cd] %@", "lunch", false},
+        // Equal names: the whole text, folded the same way.
+        {"Acme", "notiz ==[cd] %@", "ACME", true},
+        {"Acme Corp", "notiz ==[cd] %@", "Acme", false},
+        {"Acme", "notiz ==[cd] %@", "Acme Corp", false},
+        {"Müller & Söhne", "notiz ==[cd] %@", "MULLER & SOHNE", true},
+        {"Straße", "notiz ==[cd] %@", "STRASSE", true},
+        {"Mu\u0308ller", "notiz ==[cd] %@", "müller", true},
+        {"", "notiz ==[cd] %@", "", true},
+        {"Müller", "notiz ==[c] %@", "MÜLLER", true},
+        {"Müller", "notiz ==[c] %@", "MULLER", false},
+        {"Müller", "notiz = [d] %@", "Muller", true},
+        {"Müller", "notiz ==[d] %@", "muller", false},
     };
     for (const ContainsCase &c : cases) {
         SCOPED_TRACE(std::string(c.haystack) + " | " + c.predicate + " | " + c.needle);
@@ -308,10 +323,11 @@ TEST_F(PredicateSemantics, ContainsFoldsBothSidesAsItsModifiersSay)
     }
 }
 
-TEST_F(PredicateSemantics, ContainsNeedsTextsOnBothSides)
+TEST_F(PredicateSemantics, TextTestsNeedTextsOnBothSides)
 {
     stopped.setValue("notiz", text("Müller"));
-    expectCases(running, {{"notiz contains[cd] %@", {text("")}, false}});
+    expectCases(
+        running, {{"notiz contains[cd] %@", {text("")}, false}, {"notiz ==[cd] %@", {text("")}, false}});
     expectCases(stopped,
         {
             {"notiz contains[cd] %@", {Value()}, false},
@@ -320,6 +336,11 @@ TEST_F(PredicateSemantics, ContainsNeedsTextsOnBothSides)
             {"notiz contains[cd] auftrag.name", {}, false},
             {"auftrag.name contains[cd] aufgabe.name", {}, false},
             {"auftrag.name contains[cd] auftrag.name", {}, true},
+            {"notiz ==[cd] %@", {Value()}, false},
+            {"notiz ==[cd] %@", {std::int64_t(1)}, false},
+            {"auftrag.name ==[cd] aufgabe.name", {}, false},
+            {"auftrag.name ==[cd] auftrag.name", {}, true},
+            {"%@ ==[cd] auftrag.name", {text("WEBSITE")}, true},
         });
 }
 

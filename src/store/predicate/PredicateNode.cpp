@@ -149,6 +149,16 @@ ComparisonNode::Sides constantOnTheRight(Operand left, ComparisonOperator op, Op
     return {std::move(left), op, std::move(right)};
 }
 
+// A constant text of a folded test, folded once for every object tested.
+std::optional<FoldedText> foldedConstant(const Operand &operand, FoldOptions options)
+{
+    if (operand.isConstant()) {
+        if (const QString *text = std::get_if<QString>(&operand.constantValue()))
+            return FoldedText(*text, options);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 OperandTestNode::OperandTestNode(int cost, Operand &&tested, Operand &&other)
@@ -261,11 +271,8 @@ bool ComparisonNode::holdsForBoth(const Value &left, const Value &right) const
 ContainsNode::ContainsNode(Operand haystack, Operand needle, FoldOptions options)
     : OperandTestNode(haystack.cost() + needle.cost() + foldingCost, std::move(haystack), std::move(needle))
     , options_(options)
+    , constantNeedle_(foldedConstant(other(), options))
 {
-    if (other().isConstant()) {
-        if (const QString *text = std::get_if<QString>(&other().constantValue()))
-            constantNeedle_.emplace(*text, options_);
-    }
 }
 
 bool ContainsNode::holdsFor(const Value &haystack) const
@@ -278,5 +285,32 @@ bool ContainsNode::holdsForBoth(const Value &haystack, const Value &needle) cons
 {
     const QString *haystackText = std::get_if<QString>(&haystack);
     const QString *needleText = std::get_if<QString>(&needle);
-    return haystackText && needleText && FoldedSubstring(*needleText, options_).isFoundIn(*haystackText);
+    return haystackText && needleText && FoldedText(*needleText, options_).isFoundIn(*haystackText);
+}
+
+FoldedEqualityNode::FoldedEqualityNode(Operand left, Operand right, FoldOptions options)
+    : FoldedEqualityNode(
+        constantOnTheRight(std::move(left), ComparisonOperator::Equal, std::move(right)), options)
+{
+}
+
+FoldedEqualityNode::FoldedEqualityNode(ComparisonNode::Sides sides, FoldOptions options)
+    : OperandTestNode(
+        sides.left.cost() + sides.right.cost() + foldingCost, std::move(sides.left), std::move(sides.right))
+    , options_(options)
+    , constantText_(foldedConstant(other(), options))
+{
+}
+
+bool FoldedEqualityNode::holdsFor(const Value &tested) const
+{
+    const QString *text = std::get_if<QString>(&tested);
+    return text && constantText_ && constantText_->equals(*text);
+}
+
+bool FoldedEqualityNode::holdsForBoth(const Value &tested, const Value &other) const
+{
+    const QString *text = std::get_if<QString>(&tested);
+    const QString *otherText = std::get_if<QString>(&other);
+    return text && otherText && FoldedText(*otherText, options_).equals(*text);
 }

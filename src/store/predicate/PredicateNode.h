@@ -134,5 +134,22 @@ private:
     bool holdsForBoth(const Value &haystack, const Value &needle) const override;
 
     FoldOptions options_;
-    std::optional<FoldedSubstring> constantNeedle_;
+    std::optional<FoldedText> constantNeedle_;
+};
+
+// "text ==[cd] text": equal once both sides are folded as the modifiers say, so that a name chosen
+// in a list matches that name and no longer one ("Acme", not "Acme Corp"). A constant side is kept
+// on the right and folded once at parsing; anything that is not a text on either side is unequal.
+class FoldedEqualityNode final : public OperandTestNode {
+public:
+    FoldedEqualityNode(Operand left, Operand right, FoldOptions options);
+
+private:
+    FoldedEqualityNode(ComparisonNode::Sides sides, FoldOptions options);
+
+    bool holdsFor(const Value &tested) const override;
+    bool holdsForBoth(const Value &tested, const Value &other) const override;
+
+    FoldOptions options_;
+    std::optional<FoldedText> constantText_;
 };

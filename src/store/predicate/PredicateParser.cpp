@@ -147,7 +147,7 @@ private:
             return nullptr;
         if (isWord(u"CONTAINS")) {
             advance();
-            std::optional<FoldOptions> options = containsModifier();
+            std::optional<FoldOptions> options = modifier();
             if (!options)
                 return nullptr;
             std::optional<Operand> right = operand();
@@ -157,8 +157,25 @@ private:
         std::optional<ComparisonOperator> op = comparisonOperator();
         if (!op)
             return nullptr;
+        if (current().kind == Kind::Modifier)
+            return foldedEquality(std::move(*left), *op);
         std::optional<Operand> right = operand();
         return right ? std::make_shared<ComparisonNode>(std::move(*left), *op, std::move(*right)) : nullptr;
+    }
+
+    // "==[cd]": texts equal once folded; no other comparison takes a modifier.
+    PredicateNodePointer foldedEquality(Operand left, ComparisonOperator op)
+    {
+        if (op != ComparisonOperator::Equal) {
+            fail(QStringLiteral("the modifier %1 follows only CONTAINS or ==").arg(describe(current())));
+            return nullptr;
+        }
+        std::optional<FoldOptions> options = modifier();
+        if (!options)
+            return nullptr;
+        std::optional<Operand> right = operand();
+        return right ? std::make_shared<FoldedEqualityNode>(std::move(left), std::move(*right), *options)
+                     : nullptr;
     }
 
     std::optional<ComparisonOperator> comparisonOperator()
@@ -178,7 +195,7 @@ private:
         return std::nullopt;
     }
 
-    std::optional<FoldOptions> containsModifier()
+    std::optional<FoldOptions> modifier()
     {
         FoldOptions options;
         if (current().kind != Kind::Modifier)

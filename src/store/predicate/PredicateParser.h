@@ -22,6 +22,7 @@ struct ParsedPredicate {
 //   negation   := (NOT | "!") negation | "(" predicate ")" | comparison
 //   comparison := operand ("==" | "=" | "!=" | "<>" | "<" | "<=" | "=<" | ">" | ">=" | "=>") operand
 //               | operand CONTAINS ["[c]" | "[d]" | "[cd]"] operand
+//               | operand ("==" | "=") ("[c]" | "[d]" | "[cd]") operand
 //   operand    := key.path | self | %@ | nil | YES | NO | TRUE | FALSE | number | "text" | 'text'
 //
 // Keywords are case-insensitive.

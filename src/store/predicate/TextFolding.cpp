@@ -103,18 +103,28 @@ private:
 
 } // namespace
 
-FoldedSubstring::FoldedSubstring(QStringView needle, FoldOptions options)
-    : needle_(foldText(needle, options))
+FoldedText::FoldedText(QStringView text, FoldOptions options)
+    : folded_(foldText(text, options))
     , options_(options)
 {
 }
 
-bool FoldedSubstring::isFoundIn(QStringView haystack) const
+template <typename Test> bool FoldedText::onFolded(QStringView other, Test test) const
 {
     if (!options_.caseInsensitive && !options_.diacriticInsensitive)
-        return haystack.contains(needle_);
+        return test(other);
     QVarLengthArray<char16_t, 256> folded;
-    if (Latin1Folding::forOptions(options_).fold(haystack, folded))
-        return QStringView(folded.data(), folded.size()).contains(needle_);
-    return foldText(haystack, options_).contains(needle_);
+    if (Latin1Folding::forOptions(options_).fold(other, folded))
+        return test(QStringView(folded.data(), folded.size()));
+    return test(QStringView(foldText(other, options_)));
+}
+
+bool FoldedText::isFoundIn(QStringView haystack) const
+{
+    return onFolded(haystack, [this](QStringView folded) { return folded.contains(folded_); });
+}
+
+bool FoldedText::equals(QStringView other) const
+{
+    return onFolded(other, [this](QStringView folded) { return folded == folded_; });
 }

@@ -13,17 +13,21 @@ struct FoldOptions {
 
 QString foldText(QStringView text, FoldOptions options);
 
-// A needle folded once, tested against many haystacks folded the same way. Haystacks within Latin-1
-// (English, German, French, ... notes and names) are folded character by character from a table and
-// searched on the stack, so the common case costs no allocation.
-class FoldedSubstring {
+// A text folded once, tested against many others folded the same way: as a part of them, or as the
+// whole of them. Texts within Latin-1 (English, German, French, ... notes and names) are folded
+// character by character from a table on the stack, so the common case costs no allocation.
+class FoldedText {
 public:
-    FoldedSubstring(QStringView needle, FoldOptions options);
+    FoldedText(QStringView text, FoldOptions options);
 
-    // An empty needle is a substring of every text.
+    // An empty text is found in every text.
     bool isFoundIn(QStringView haystack) const;
+    bool equals(QStringView other) const;
 
 private:
-    QString needle_;
+    // The test applied to the other text folded.
+    template <typename Test> bool onFolded(QStringView other, Test test) const;
+
+    QString folded_;
     FoldOptions options_;
 };
