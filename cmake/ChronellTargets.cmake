@@ -12,54 +12,136 @@ function(chronell_target_defaults target)
   endif()
 endfunction()
 
-# chronell_library(NAME <lib> DEPS <targets...>)
-# One library per subsystem folder: src/<lib>/*.cpp, includes carry the layer ("util/Decimal.h").
+# A layer's headers are reachable only through the layers it links: each library puts its own folder
+# on the include path (as "<layer>/...", through a link in the build tree), never the whole of src/,
+# and passes it on to the layers above. So a store file that includes a model header does not compile.
+function(chronell_layer_headers target layer)
+  set(root ${CMAKE_BINARY_DIR}/layers/${layer})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${layer} ${root}/${layer} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# chronell_library(NAME <lib> DEPS <targets...> [EXCLUDE <files...>])
+# One library per layer folder: src/<lib>/*.cpp, includes carry the layer ("util/Decimal.h"). A layer
+# that has no code yet is a library of headers alone. src/CMakeLists.txt adds the layers from the
+# bottom up, so a layer may link only layers that exist when it is added: a link upwards, and with
+# it a cycle, stops the configuration.
 function(chronell_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;EXCLUDE" ${ARGN})
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^chronell_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "Layer '${ARG_NAME}' links ${dep}, which is not a layer below it "
+                          "(src/CMakeLists.txt adds the layers from the bottom up).")
+    endif()
+  endforeach()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  set(target chronell_${ARG_NAME})
   if(NOT sources MATCHES "\\.cpp")
-    return() # a layer that has no code yet
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    chronell_layer_headers(${target} ${ARG_NAME})
+    return()
   endif()
-  add_library(chronell_${ARG_NAME} STATIC ${sources})
-  target_include_directories(chronell_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(chronell_${ARG_NAME} PUBLIC ${ARG_DEPS})
-  chronell_target_defaults(chronell_${ARG_NAME})
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  chronell_layer_headers(${target} ${ARG_NAME})
+  chronell_target_defaults(${target})
 endfunction()
 
 # chronell_tests(DIR <folder under tests/> DEPS <targets...> [GUI | WIDGETS])
-# Every *Test.cpp of the folder becomes one test program, so one broken file never hides the others.
+# Every *Test.cpp of the folder becomes one test program, so one broken file never hides the others;
+# each links the shared objects of tests/support (tests/CMakeLists.txt).
 # GUI: the programs run under a QGuiApplication (fonts, painting), on the offscreen platform.
 # WIDGETS: under a QApplication, for tests of windows and their controls.
 function(chronell_tests)
   cmake_parse_arguments(ARG "GUI;WIDGETS" "DIR" "DEPS" ${ARGN})
   foreach(dep ${ARG_DEPS})
     if(NOT TARGET ${dep})
-      return() # the layer under test has no code yet
+      message(FATAL_ERROR "The tests of tests/${ARG_DIR} need ${dep}, which the build does not define.")
     endif()
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY CHRONELL_TEST_FOLDERS ${ARG_DIR})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*Test.cpp)
-  file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
   foreach(source ${test_sources})
     get_filename_component(stem ${source} NAME_WE)
     set(target ${ARG_DIR}_${stem})
-    add_executable(${target} ${source} ${support_sources})
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} Qt6::Core GTest::gtest GTest::gmock)
-    # Fixtures are found from here, not from __FILE__, which the compiler cache may make relative.
-    target_compile_definitions(${target} PRIVATE CHRONELL_TESTS_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} chronell_test_support)
     if(ARG_GUI)
-      target_link_libraries(${target} PRIVATE Qt6::Gui)
-      target_compile_definitions(${target} PRIVATE CHRONELL_TEST_GUI_APPLICATION)
-    endif()
-    if(ARG_WIDGETS)
-      target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Test)
-      target_compile_definitions(${target} PRIVATE CHRONELL_TEST_WIDGETS_APPLICATION)
+      target_link_libraries(${target} PRIVATE chronell_test_main_gui)
+    elseif(ARG_WIDGETS)
+      target_link_libraries(${target} PRIVATE chronell_test_main_widgets)
+    else()
+      target_link_libraries(${target} PRIVATE chronell_test_main)
     endif()
     chronell_target_defaults(${target})
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${ARG_DIR}.")
+  endforeach()
+endfunction()
+
+# chronell_headers_alone(<layer>): compiles every header of the layer in a file of its own against
+# what the layer links and nothing else, so a header that needs more than its layer allows (a Qt
+# module beyond those linked, another layer) fails the build. Qt's own include root reaches every
+# module ("QtGui/QColor"), so that form is refused here by name.
+function(chronell_headers_alone layer)
+  file(GLOB_RECURSE headers RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_target_property(links chronell_${layer} INTERFACE_LINK_LIBRARIES)
+  set(units)
+  foreach(header ${headers})
+    file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${header} qtIncludes REGEX "^#include[ \t]*<Qt[A-Za-z]+/")
+    foreach(line ${qtIncludes})
+      string(REGEX REPLACE "^#include[ \t]*<Qt([A-Za-z]+)/.*" "\\1" module "${line}")
+      if(NOT "Qt6::${module}" IN_LIST links)
+        message(FATAL_ERROR "src/${layer}/${header} includes Qt${module}, which layer '${layer}' does not link.")
+      endif()
+    endforeach()
+    string(MAKE_C_IDENTIFIER ${header} stem)
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/alone/${stem}.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${layer}/${header}\"\n")
+    list(APPEND units ${unit})
+  endforeach()
+  if(units)
+    add_library(chronell_${layer}_headers_alone OBJECT ${units})
+    target_link_libraries(chronell_${layer}_headers_alone PRIVATE chronell_${layer})
+    chronell_target_defaults(chronell_${layer}_headers_alone)
+  endif()
+endfunction()
+
+# No target may reach past the layers: one that put src/ or a layer's folder on its include path
+# itself would see the headers of every layer.
+function(chronell_check_include_paths directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(paths ${target} ${property})
+      foreach(path ${paths})
+        if(path AND IS_ABSOLUTE "${path}")
+          set(sources ${PROJECT_SOURCE_DIR}/src)
+          cmake_path(IS_PREFIX sources "${path}" NORMALIZE inSources)
+          if(inSources)
+            message(FATAL_ERROR "${target} puts ${path} on its include path; a layer's headers are "
+                                "reached by linking the layer (chronell_library).")
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    chronell_check_include_paths(${subdirectory})
   endforeach()
 endfunction()
