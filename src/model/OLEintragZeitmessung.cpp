@@ -55,6 +55,17 @@ Result<OLEintrag *> OLEintrag::startStopEintrag(OLEintrag *record, bool)
     return ifSaved(record->beendeZeitmessung(), record);
 }
 
+Result<OLEintrag *> OLEintrag::startStopPerBefehl(OLEintrag &record, ObjectContext &context)
+{
+    if (record.stopZeit())
+        return erstelleNeuenEintragFuerAuftrag(record.auftrag(), record.aufgabe(), context);
+    if (record.startZeit() && *record.startZeit() < dateWithoutSeconds(Clock::now()))
+        record.endAtPresentMinute();
+    else
+        record.setStopZeit(record.startZeit());
+    return ifSaved(context.save(), &record);
+}
+
 Status OLEintrag::beendeZeitmessung()
 {
     endAtPresentMinute();
