@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/CommandUrlHandler.h"
+#include "app/WidgetDataPublisher.h"
+#include "presentation/SaveFailureNotice.h"
+#include "store/ObjectContext.h"
+
+#include <memory>
+#include <optional>
+
+class Dialogs;
+class OLBenutzerEinstellungen;
+class OLSharedUserData;
+class ShellWindow;
+class SyncController;
+
+// The application shell: it owns the open store for the life of the program and answers launch,
+// activation and quit, saves, publishes the widget data and takes the command URLs. Every view
+// asks it for the main context; nothing else opens the store.
+class AppDelegate {
+public:
+    enum class TerminateReply { cancel, now };
+
+    AppDelegate(std::unique_ptr<ObjectContext> context, OLBenutzerEinstellungen &settings,
+        OLSharedUserData &shared, SyncController &sync, Dialogs &dialogs);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate &) = delete;
+    AppDelegate &operator=(const AppDelegate &) = delete;
+
+    ObjectContext &managedObjectContext() { return *context_; }
+    OLBenutzerEinstellungen &settings() { return settings_; }
+    SyncController &syncController() { return sync_; }
+    Dialogs &dialogs() { return dialogs_; }
+    SaveFailureNotice &saveFailureNotice() { return saveFailureNotice_; }
+
+    // The window exists: keep it, carry out the URLs that waited for it, set up synchronisation,
+    // count the start.
+    void applicationDidFinishLaunching(ShellWindow &window);
+    void applicationDidBecomeActive();
+    // Asked before the program quits; saving and the user's answers decide.
+    TerminateReply applicationShouldTerminate();
+    void applicationWillTerminate();
+    // Commits what is being typed and saves; a failure is shown, and the program goes on with the
+    // changes pending.
+    void saveChanges();
+    // A command URL of another program, or nothing for a plain activation.
+    void receiveCommand(const std::optional<QString> &url);
+
+private:
+    void managedObjectContextDidSave();
+    bool quitAlertKeepsRunning();
+
+    std::unique_ptr<ObjectContext> context_;
+    OLBenutzerEinstellungen &settings_;
+    SyncController &sync_;
+    Dialogs &dialogs_;
+    ShellWindow *window_ = nullptr;
+    SaveFailureNotice saveFailureNotice_;
+    WidgetDataPublisher publisher_;
+    CommandUrlHandler commands_;
+    ObjectContext::Token didSaveToken_;
+};

@@ -1,0 +1,80 @@
+#include "app/ChronellApplication.h"
+
+#include "app/AppDelegate.h"
+#include "app/QuitGuard.h"
+#include "app/ShellWindow.h"
+#include "model/Entities.h"
+#include "presentation/Dialogs.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "settings/OLSharedUserData.h"
+#include "store/StoreOpening.h"
+
+#include <QGuiApplication>
+
+ChronellApplication::ChronellApplication(Dialogs &dialogs, SyncController &sync, WindowFactory makeWindow,
+    QString socketPath, QString dataDirectory)
+    : dialogs_(dialogs)
+    , sync_(sync)
+    , makeWindow_(std::move(makeWindow))
+    , dataDirectory_(std::move(dataDirectory))
+    , instance_(std::move(socketPath))
+{
+}
+
+// The window goes first: its views hold objects of the shell's context.
+ChronellApplication::~ChronellApplication()
+{
+    window_.reset();
+    quitGuard_.reset();
+    shell_.reset();
+}
+
+std::optional<int> ChronellApplication::start(const QStringList &arguments)
+{
+    const std::optional<QString> url = arguments.isEmpty() ? std::nullopt : std::optional(arguments.first());
+    const Result<SingleInstance::Role> role = instance_.claim(url);
+    if (!role) {
+        dialogs_.presentError(role.error());
+        return 1;
+    }
+    if (role.value() == SingleInstance::Role::forwarded)
+        return 0;
+
+    Result<std::unique_ptr<ObjectContext>> context
+        = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadWrite, dataDirectory_);
+    if (!context) {
+        dialogs_.presentError(context.error());
+        return 1;
+    }
+    shell_ = std::make_unique<AppDelegate>(std::move(context).value(),
+        OLBenutzerEinstellungen::sharedInstance(), OLSharedUserData::sharedInstance(), sync_, dialogs_);
+    if (url)
+        shell_->receiveCommand(url);
+    instance_.setReceiver(
+        [this](const std::optional<QString> &received) { shell_->receiveCommand(received); });
+
+    window_ = makeWindow_(*shell_);
+    if (auto *closing = dynamic_cast<QObject *>(window_.get())) {
+        quitGuard_ = std::make_unique<QuitGuard>(*shell_);
+        closing->installEventFilter(quitGuard_.get());
+    }
+    shell_->applicationDidFinishLaunching(*window_);
+    followApplication();
+    return std::nullopt;
+}
+
+void ChronellApplication::followApplication()
+{
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &connections_,
+        [this] { shell_->applicationWillTerminate(); });
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!gui)
+        return;
+    QObject::connect(
+        gui, &QGuiApplication::applicationStateChanged, &connections_, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                shell_->applicationDidBecomeActive();
+        });
+    if (gui->applicationState() == Qt::ApplicationActive)
+        shell_->applicationDidBecomeActive();
+}
