@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 
 Alert quitAlert()
@@ -17,12 +19,15 @@ Alert quitAlert()
 
 } // namespace
 
-AppDelegate::AppDelegate(std::unique_ptr<ObjectContext> context, OLBenutzerEinstellungen &settings,
-    OLSharedUserData &shared, SyncController &sync, Dialogs &dialogs)
+AppDelegate::AppDelegate(std::unique_ptr<ObjectContext> context, QString dataFolder,
+    OLBenutzerEinstellungen &settings, OLSharedUserData &shared, SyncController &sync, Dialogs &dialogs,
+    Quit quit)
     : context_(std::move(context))
+    , dataFolder_(std::move(dataFolder))
     , settings_(settings)
     , sync_(sync)
     , dialogs_(dialogs)
+    , quit_(std::move(quit))
     , saveFailureNotice_(*context_)
     , publisher_(*context_, settings, shared)
     , commands_(*context_)
@@ -75,9 +80,11 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
     return TerminateReply::now;
 }
 
+// The widget must not go on showing records of a store that a restore is about to replace.
 void AppDelegate::applicationWillTerminate()
 {
-    publisher_.publishAndWait();
+    if (!pendingRestore_)
+        publisher_.publishAndWait();
 }
 
 void AppDelegate::saveChanges()
@@ -93,6 +100,23 @@ void AppDelegate::saveChanges()
 void AppDelegate::receiveCommand(const std::optional<QString> &url)
 {
     commands_.receive(url);
+}
+
+void AppDelegate::requestQuit()
+{
+    if (applicationShouldTerminate() == TerminateReply::now)
+        quit_();
+}
+
+void AppDelegate::quitAndReplaceStore(DatabaseRestore::StagedRestore restore)
+{
+    pendingRestore_ = std::move(restore);
+    quit_();
+}
+
+std::optional<DatabaseRestore::StagedRestore> AppDelegate::takePendingRestore()
+{
+    return std::exchange(pendingRestore_, std::nullopt);
 }
 
 void AppDelegate::managedObjectContextDidSave()

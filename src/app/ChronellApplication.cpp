@@ -1,9 +1,9 @@
 #include "app/ChronellApplication.h"
 
 #include "app/AppDelegate.h"
-#include "app/QuitGuard.h"
 #include "app/ShellWindow.h"
 #include "model/Entities.h"
+#include "presentation/DatabaseBackupFlow.h"
 #include "presentation/Dialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/OLSharedUserData.h"
@@ -21,12 +21,23 @@ ChronellApplication::ChronellApplication(Dialogs &dialogs, SyncController &sync,
 {
 }
 
-// The window goes first: its views hold objects of the shell's context.
 ChronellApplication::~ChronellApplication()
 {
+    end();
+}
+
+// The window goes first: its views hold objects of the shell's context. What arrives from here on
+// (a restore's messages run an event loop) finds no shell and is let go.
+void ChronellApplication::end()
+{
+    QObject::disconnect(QCoreApplication::instance(), nullptr, &connections_, nullptr);
+    instance_.setReceiver([](const std::optional<QString> &) {});
     window_.reset();
-    quitGuard_.reset();
+    std::optional<DatabaseRestore::StagedRestore> restore
+        = shell_ ? shell_->takePendingRestore() : std::nullopt;
     shell_.reset();
+    if (restore)
+        DatabaseBackupFlow::finishRestore(*restore, dialogs_);
 }
 
 std::optional<int> ChronellApplication::start(const QStringList &arguments)
@@ -54,10 +65,6 @@ std::optional<int> ChronellApplication::start(const QStringList &arguments)
         [this](const std::optional<QString> &received) { shell_->receiveCommand(received); });
 
     window_ = makeWindow_(*shell_);
-    if (auto *closing = dynamic_cast<QObject *>(window_.get())) {
-        quitGuard_ = std::make_unique<QuitGuard>(*shell_);
-        closing->installEventFilter(quitGuard_.get());
-    }
     shell_->applicationDidFinishLaunching(*window_);
     followApplication();
     return std::nullopt;

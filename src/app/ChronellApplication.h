@@ -12,7 +12,6 @@
 
 class AppDelegate;
 class Dialogs;
-class QuitGuard;
 class ShellWindow;
 class SyncController;
 
@@ -21,7 +20,8 @@ class SyncController;
 // cannot open it, or that hands its request to a running chronell, leaves every file as it was.
 class ChronellApplication {
 public:
-    // Makes the main window over the shell and shows it.
+    // Makes the main window over the shell and shows it. The window asks the shell to quit when the
+    // user closes it (ApplicationHost::requestQuit); a close on quitting goes ahead.
     using WindowFactory = std::function<std::unique_ptr<ShellWindow>(AppDelegate &shell)>;
 
     ChronellApplication(Dialogs &dialogs, SyncController &sync, WindowFactory makeWindow,
@@ -36,6 +36,10 @@ public:
     // one cannot run (the error has been shown).
     std::optional<int> start(const QStringList &arguments);
 
+    // After the event loop: the window and then the shell go, which lets go of the store, and a
+    // restore the user asked for puts its store in place. Also done by the destructor.
+    void end();
+
     // The shell once start() has opened the store.
     AppDelegate *shell() const { return shell_.get(); }
 
@@ -48,7 +52,6 @@ private:
     QString dataDirectory_;
     SingleInstance instance_;
     std::unique_ptr<AppDelegate> shell_;
-    std::unique_ptr<QuitGuard> quitGuard_;
     std::unique_ptr<ShellWindow> window_;
     // The context of the connections to the application object, which outlives this one.
     QObject connections_;

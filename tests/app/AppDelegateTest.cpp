@@ -1,8 +1,9 @@
 #include "app/AppDelegate.h"
 
-#include "app/QuitGuard.h"
-#include "app/ShellFakes.h"
+#include "app/FakeShellWindow.h"
 #include "model/OLEintrag.h"
+#include "presentation/RecordingSyncController.h"
+#include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/OLSharedUserData.h"
 #include "support/FailingStore.h"
@@ -23,6 +24,7 @@ protected:
     ~AppDelegateTest() override { Clock::reset(); }
 
     ObjectContext &context() { return shell.managedObjectContext(); }
+    int synchronizations() const { return int(sync.calls.count(QStringLiteral("synchronize"))); }
     OLEintrag *runningRecord()
     {
         auto *record = static_cast<OLEintrag *>(context().insertNewObject(OLEintrag::entityName));
@@ -49,10 +51,11 @@ protected:
     QTemporaryDir folder;
     OLBenutzerEinstellungen settings{folder.filePath(QStringLiteral("chronell.conf"))};
     OLSharedUserData shared{folder.filePath(QStringLiteral("suite.json"))};
-    FakeSyncController sync;
+    RecordingSyncController sync;
     ScriptedDialogs dialogs;
     FakeShellWindow window;
-    AppDelegate shell{store.take(), settings, shared, sync, dialogs};
+    int quits = 0;
+    AppDelegate shell{store.take(), folder.path(), settings, shared, sync, dialogs, [this] { ++quits; }};
 };
 
 TEST_F(AppDelegateTest, LaunchSetsUpSynchronisationCountsTheStartThenCarriesOutWhatWaited)
@@ -62,14 +65,14 @@ TEST_F(AppDelegateTest, LaunchSetsUpSynchronisationCountsTheStartThenCarriesOutW
     EXPECT_TRUE(window.requests.isEmpty());
 
     shell.applicationDidFinishLaunching(window);
-    EXPECT_EQ(sync.setups, 1);
+    EXPECT_EQ(sync.calls, QStringList{"setupSynchronisation"});
     EXPECT_EQ(OLBenutzerEinstellungen(settings.filePath()).anzahlAppStarts(), 1);
     EXPECT_EQ(window.requests, (QStringList{"bringToFront", "addNewJob", "bringToFront"}));
 
     // From now on the window's indicator follows the synchronisation's work.
     window.requests.clear();
-    sync.announce(true);
-    sync.announce(false);
+    sync.work(true);
+    sync.work(false);
     EXPECT_EQ(window.requests, (QStringList{"showSyncIndicator", "hideSyncIndicator"}));
 }
 
@@ -87,13 +90,13 @@ TEST_F(AppDelegateTest, EverySaveSynchronisesAndPublishesAMomentLater)
 {
     OLEintrag *record = runningRecord();
     ASSERT_TRUE(context().save());
-    EXPECT_EQ(sync.synchronizations, 1);
+    EXPECT_EQ(synchronizations(), 1);
     EXPECT_TRUE(published().isEmpty()) << "a burst of saves is published once, after it";
     EXPECT_TRUE(QTest::qWaitFor([&] { return published() == QStringList{row(record)}; }, 5000));
 
     // Stopped and saved: the widget must not go on showing it as running.
     ASSERT_TRUE(record->beendeZeitmessung());
-    EXPECT_EQ(sync.synchronizations, 2);
+    EXPECT_EQ(synchronizations(), 2);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return published().size() == 1 && published().front() != row(record); }, 5000));
 }
@@ -137,19 +140,19 @@ TEST_F(AppDelegateTest, QuitAsksWhileSynchronisingOrWhenEditsOrTheSaveFail)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sync.busy = c.busy;
-        sync.synchronizations = 0;
+        sync.calls.clear();
         window.editsCommit = c.editsCommit;
         store.setFailing(c.saveFails);
         dialogs.alerts.clear();
         dialogs.errors.clear();
-        dialogs.answers = c.answers;
+        dialogs.alertAnswers = c.answers;
         if (c.changes)
             runningRecord();
 
         EXPECT_EQ(shell.applicationShouldTerminate(), c.reply);
         EXPECT_EQ(dialogs.alerts.size(), c.alerts);
         EXPECT_EQ(dialogs.errors.size(), c.errors);
-        EXPECT_EQ(sync.synchronizations, c.synchronizations);
+        EXPECT_EQ(synchronizations(), c.synchronizations);
         EXPECT_EQ(context().hasChanges(), c.pendingAfter);
 
         store.setFailing(false);
@@ -160,12 +163,41 @@ TEST_F(AppDelegateTest, QuitAsksWhileSynchronisingOrWhenEditsOrTheSaveFail)
 TEST_F(AppDelegateTest, TheQuitAlertOffersCancelFirst)
 {
     sync.busy = true;
+    dialogs.alertAnswers = {0};
     shell.applicationShouldTerminate();
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].title, Localization::text("ALERT_TITLE_DATEN_WERDEN_GESICHERT"));
     EXPECT_EQ(dialogs.alerts[0].buttons,
         (QStringList{Localization::text("BUTTON_TITLE_ABBRECHEN"),
             Localization::text("BUTTON_TITLE_TROTZDEMBEENDEN")}));
+}
+
+TEST_F(AppDelegateTest, AQuitTheUserAsksForEndsTheProgramOnlyWhenTheQuitFlowAgrees)
+{
+    sync.busy = true;
+    dialogs.alertAnswers = {0};
+    shell.requestQuit();
+    EXPECT_EQ(quits, 0);
+
+    dialogs.alertAnswers = {1};
+    shell.requestQuit();
+    EXPECT_EQ(quits, 1);
+}
+
+// A restore replaces the store once the program has let go of it: nothing of the old graph is
+// saved or published on the way out.
+TEST_F(AppDelegateTest, ARestoreQuitsWithoutSavingOrPublishing)
+{
+    runningRecord();
+    shell.quitAndReplaceStore(
+        DatabaseRestore::StagedRestore(folder.path(), std::make_unique<QTemporaryDir>()));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    shell.applicationWillTerminate();
+    EXPECT_TRUE(context().hasChanges());
+    EXPECT_TRUE(published().isEmpty());
+    EXPECT_TRUE(shell.takePendingRestore());
+    EXPECT_FALSE(shell.takePendingRestore());
 }
 
 TEST_F(AppDelegateTest, SaveChangesShowsAFailureAndGoesOnWithTheChangesPending)
@@ -177,31 +209,13 @@ TEST_F(AppDelegateTest, SaveChangesShowsAFailureAndGoesOnWithTheChangesPending)
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(context().hasChanges());
     EXPECT_TRUE(shell.saveFailureNotice().currentError());
-    EXPECT_EQ(sync.synchronizations, 1);
+    EXPECT_EQ(synchronizations(), 1);
 
     store.setFailing(false);
     shell.saveChanges();
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_FALSE(context().hasChanges());
     EXPECT_FALSE(shell.saveFailureNotice().currentError());
-}
-
-TEST_F(AppDelegateTest, ClosingTheMainWindowQuitsOnlyWhenTheShellAgrees)
-{
-    QWindow mainWindow;
-    QuitGuard guard(shell);
-    mainWindow.installEventFilter(&guard);
-    mainWindow.show();
-    sync.busy = true;
-
-    dialogs.answers = {0};
-    EXPECT_FALSE(mainWindow.close());
-    EXPECT_TRUE(mainWindow.isVisible());
-
-    dialogs.answers = {1};
-    EXPECT_TRUE(mainWindow.close());
-    EXPECT_FALSE(mainWindow.isVisible());
-    EXPECT_EQ(dialogs.alerts.size(), 2u);
 }
 
 } // namespace

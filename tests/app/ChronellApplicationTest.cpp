@@ -1,7 +1,13 @@
 #include "app/ChronellApplication.h"
 
 #include "app/AppDelegate.h"
-#include "app/ShellFakes.h"
+#include "app/FakeShellWindow.h"
+#include "model/Entities.h"
+#include "model/OLAuftraggeber.h"
+#include "presentation/RecordingSyncController.h"
+#include "presentation/ScriptedDialogs.h"
+#include "reports/DatabaseBackup.h"
+#include "store/StoreOpening.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 
@@ -44,7 +50,7 @@ protected:
 
     QTemporaryDir runtime;
     ScriptedDialogs dialogs;
-    FakeSyncController sync;
+    RecordingSyncController sync;
     FakeShellWindow *window = nullptr;
 };
 
@@ -68,7 +74,7 @@ TEST_F(ChronellApplicationTest, AStoreThatCannotBeOpenedIsShownAndTheProgramEnds
     EXPECT_EQ(dialogs.errors[0].details,
         "Expected a folder to store application data, found a file " + dataFolder + ".");
     EXPECT_FALSE(window);
-    EXPECT_EQ(sync.setups, 0);
+    EXPECT_TRUE(sync.calls.isEmpty());
     EXPECT_EQ(userFiles(), before);
 }
 
@@ -80,9 +86,37 @@ TEST_F(ChronellApplicationTest, AStartedProgramCarriesOutItsOwnUrlOnceTheWindowE
     EXPECT_EQ(program.start({QStringLiteral("orlwenapps-chronell://addNewClient")}), std::nullopt);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->requests, (QStringList{"bringToFront", "addNewClient"}));
-    EXPECT_EQ(sync.setups, 1);
+    EXPECT_EQ(sync.calls, QStringList{"setupSynchronisation"});
     EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("db.sqlite"))));
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The restored store can only take the place of the open one once the program has let go of it.
+TEST_F(ChronellApplicationTest, ARestoreTakesPlaceOnceTheShellHasLetGoOfTheStore)
+{
+    QTemporaryDir data;
+    const QString backup = runtime.filePath(QStringLiteral("backup.zip"));
+    {
+        ChronellApplication program(
+            dialogs, sync, factory(), runtime.filePath(QStringLiteral("chronell.socket")), data.path());
+        ASSERT_EQ(program.start({}), std::nullopt);
+        ObjectContext &context = program.shell()->mainContext();
+        ASSERT_TRUE(OLAuftraggeber::erstellen(context));
+        ASSERT_TRUE(
+            DatabaseBackup::writeDatabaseArchive({data.filePath(QStringLiteral("db.sqlite"))}, backup));
+        ASSERT_TRUE(OLAuftraggeber::erstellen(context));
+
+        Result<DatabaseRestore::StagedRestore> staged = DatabaseRestore::stageRestore(backup, data.path());
+        ASSERT_TRUE(staged);
+        program.shell()->quitAndReplaceStore(std::move(staged).value());
+        program.end();
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(dialogs.alerts.size(), 1u) << "the restore's message of success";
+    Result<std::unique_ptr<ObjectContext>> restored
+        = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadOnly, data.path());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored.value()->count(OLAuftraggeber::entityName), 1u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "app/CommandUrlHandler.h"
 
-#include "app/ShellFakes.h"
+#include "app/FakeShellWindow.h"
 #include "model/OLAuftrag.h"
 #include "model/OLEintrag.h"
 #include "model/OLMCoreDataFacade.h"
