@@ -4,6 +4,8 @@
 #include "app/ShellWindow.h"
 #include "presentation/Dialogs.h"
 #include "presentation/SyncController.h"
+#include "store/StoreErrors.h"
+#include "store/StoreLocation.h"
 
 #include <QDebug>
 
@@ -28,7 +30,7 @@ AppDelegate::AppDelegate(std::unique_ptr<ObjectContext> context, QString dataFol
     , sync_(sync)
     , dialogs_(dialogs)
     , quit_(std::move(quit))
-    , saveFailureNotice_(*context_)
+    , saveFailureNotice_(*context_, storeFile())
     , publisher_(*context_, settings, shared)
     , commands_(*context_)
     , didSaveToken_(
@@ -72,7 +74,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
             return TerminateReply::cancel;
     }
     if (const Status saved = context_->save(); !saved) {
-        dialogs_.presentError(saved.error());
+        presentSaveError(saved.error());
         // Quitting anyway leaves the changes unsaved: nothing to synchronise.
         return quitAlertKeepsRunning() ? TerminateReply::cancel : TerminateReply::now;
     }
@@ -93,7 +95,7 @@ void AppDelegate::saveChanges()
         qWarning().noquote() << "AppDelegate unable to commit editing before saving";
     if (context_->hasChanges())
         if (const Status saved = context_->save(); !saved)
-            dialogs_.presentError(saved.error());
+            presentSaveError(saved.error());
     sync_.synchronize();
 }
 
@@ -123,6 +125,16 @@ void AppDelegate::managedObjectContextDidSave()
 {
     sync_.synchronize();
     publisher_.publishSoon();
+}
+
+void AppDelegate::presentSaveError(const Error &error)
+{
+    dialogs_.presentError(StoreErrors::fromSqlite(error, storeFile()));
+}
+
+QString AppDelegate::storeFile() const
+{
+    return dataFolder_ + QLatin1Char('/') + QLatin1String(StoreLocation::databaseFileName);
 }
 
 bool AppDelegate::quitAlertKeepsRunning()

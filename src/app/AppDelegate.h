@@ -66,6 +66,9 @@ public:
 private:
     void managedObjectContextDidSave();
     bool quitAlertKeepsRunning();
+    // A failed save as the store's terms tell it to a person.
+    void presentSaveError(const Error &error);
+    QString storeFile() const;
 
     std::unique_ptr<ObjectContext> context_;
     QString dataFolder_;

@@ -57,7 +57,7 @@ std::optional<int> ChronellApplication::start(const QStringList &arguments)
         dialogs_.presentError(context.error());
         return 1;
     }
-    shell_ = std::make_unique<AppDelegate>(std::move(context).value(),
+    shell_ = std::make_unique<AppDelegate>(std::move(context).value(), dataDirectory_,
         OLBenutzerEinstellungen::sharedInstance(), OLSharedUserData::sharedInstance(), sync_, dialogs_);
     if (url)
         shell_->receiveCommand(url);

@@ -1,7 +1,10 @@
 #include "presentation/SaveFailureNotice.h"
 
-SaveFailureNotice::SaveFailureNotice(ObjectContext &context)
+#include "store/StoreErrors.h"
+
+SaveFailureNotice::SaveFailureNotice(ObjectContext &context, QString storePath)
     : context_(context)
+    , storePath_(std::move(storePath))
     , token_(context.addSaveResultObserver([this](const Status &outcome) { follow(outcome); }))
 {
 }
@@ -25,7 +28,8 @@ void SaveFailureNotice::follow(const Status &outcome)
 {
     if (outcome && !error_)
         return;
-    error_ = outcome ? std::nullopt : std::optional<Error>(outcome.error());
+    error_
+        = outcome ? std::nullopt : std::optional<Error>(StoreErrors::fromSqlite(outcome.error(), storePath_));
     if (changed_)
         changed_();
 }

@@ -137,7 +137,7 @@ TEST_F(CommandUrlHandlerTest, RequestsBeforeTheWindowWaitForItInOrder)
 
 TEST_F(CommandUrlHandlerTest, ARecordStartedByUrlThatCannotBeSavedIsReportedAndStaysPending)
 {
-    SaveFailureNotice notice(context());
+    SaveFailureNotice notice(context(), store.path());
     handler.setWindow(window);
     store.setFailing(true);
     handler.receive(startStop + "?" + finished->uniqueIdentifier());

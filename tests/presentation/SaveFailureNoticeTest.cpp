@@ -1,6 +1,7 @@
 #include "presentation/SaveFailureNotice.h"
 
 #include "model/OLEintrag.h"
+#include "store/StoreErrors.h"
 #include "support/FailingStore.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 TEST(SaveFailureNotice, HoldsTheFailureUntilASaveGoesThroughAndRetrySavesThePendingChanges)
 {
     FailingStore store;
-    SaveFailureNotice notice(store.context());
+    SaveFailureNotice notice(store.context(), store.path());
     int told = 0;
     notice.setChangeObserver([&] { ++told; });
     EXPECT_FALSE(notice.currentError());
@@ -18,7 +19,9 @@ TEST(SaveFailureNotice, HoldsTheFailureUntilASaveGoesThroughAndRetrySavesThePend
     const Status failed = store.context().save();
     ASSERT_FALSE(failed);
     ASSERT_TRUE(notice.currentError());
-    EXPECT_EQ(notice.currentError()->message, failed.error().message);
+    // Told in the store's terms, never with SQLite's statement.
+    EXPECT_EQ(notice.currentError()->message, StoreErrors::fromSqlite(failed.error(), store.path()).message);
+    EXPECT_FALSE(notice.currentError()->details.contains(QStringLiteral("INSERT")));
     EXPECT_EQ(told, 1);
 
     // Still failing: still shown, and the window hears of the new attempt.
