@@ -7,59 +7,32 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "model/OLMCoreDataFacade.h"
+#include "shared/CommandUrl.h"
 
 namespace {
 
-const QString schemePrefix = QStringLiteral("orlwenapps-chronell://");
+using UrlCommand = CommandUrl::Command;
 
-struct CommandUrl {
-    QString command; // compared exactly, letter case included
-    std::optional<QString> argument; // the query as it stands, not decoded
-};
-
-std::optional<CommandUrl> parse(const QString &text)
+Result<QString> carryOut(UrlCommand command, const CommandUrl::Parsed &url, ObjectContext &context)
 {
-    if (!text.startsWith(schemePrefix))
-        return std::nullopt;
-    QString rest = text.mid(schemePrefix.size());
-    if (const qsizetype fragment = rest.indexOf(QLatin1Char('#')); fragment >= 0)
-        rest.truncate(fragment);
-    CommandUrl url;
-    const qsizetype query = rest.indexOf(QLatin1Char('?'));
-    if (query >= 0) {
-        url.argument = rest.mid(query + 1);
-        rest.truncate(query);
-    }
-    url.command = rest.section(QLatin1Char('/'), 0, 0);
-    return url;
-}
-
-Result<QString> carryOut(const CommandUrl &url, ObjectContext &context)
-{
-    if (url.command == QLatin1String("startChronell"))
+    switch (command) {
+    case UrlCommand::startChronell:
         return CommandSupport::identifierLine(OLEintrag::erstelleNeuenEintragMitDelegate(nullptr, context));
-    if (url.command == QLatin1String("addNewClient"))
+    case UrlCommand::addNewClient:
         return CommandSupport::identifierLine(OLAuftraggeber::erstellen(context));
-    if (url.command == QLatin1String("addNewJob"))
+    case UrlCommand::addNewJob:
         return CommandSupport::identifierLine(OLAuftrag::erstellen(context));
-    if (url.command == QLatin1String("addNewTask"))
+    case UrlCommand::addNewTask:
         return CommandSupport::identifierLine(OLAufgabe::erstellen(context));
-    // startStop-record: a finished record gets a new running one on its job and task, a running one
-    // ends (a record of no length when it started within the present minute or later); an
-    // identifier that finds no record changes nothing.
+    case UrlCommand::startStopRecord:
+        break;
+    }
+    // An identifier that names no record as a whole changes nothing.
     const QString identifier = url.argument.value_or(QString());
-    OLEintrag *record = OLMCoreDataFacade::eintragZuUUID(identifier, context);
+    OLEintrag *record = OLMCoreDataFacade::eintragMitUUID(identifier, context);
     if (!record)
         return CliFailure::nothingChanged(CliFailure::text("CLI_NOTE_URL_NO_RECORD", {identifier}));
-    return CommandSupport::identifierLine(OLEintrag::startStopEintrag(record, false));
-}
-
-bool isKnown(const QString &command)
-{
-    for (const char *known : {"startChronell", "addNewClient", "addNewJob", "addNewTask", "startStop-record"})
-        if (command == QLatin1String(known))
-            return true;
-    return false;
+    return CommandSupport::identifierLine(OLEintrag::startStopPerBefehl(*record, context));
 }
 
 } // namespace
@@ -71,16 +44,17 @@ Command url()
     return {{QStringLiteral("url")}, QStringLiteral("URL"), "CLI_HELP_URL", {}, 1, 1,
         [](Invocation &invocation) -> Status {
             const QString text = CommandSupport::operand(invocation, 0);
-            const std::optional<CommandUrl> url = parse(text);
+            const std::optional<CommandUrl::Parsed> url = CommandUrl::parse(text);
             if (!url)
                 return CliFailure::usage(
-                    CliFailure::text("CLI_ERROR_NOT_A_COMMAND_URL", {text, schemePrefix}));
+                    CliFailure::text("CLI_ERROR_NOT_A_COMMAND_URL", {text, CommandUrl::prefix()}));
             // The application ignores a command it does not know; so does the command line, and says so.
-            if (!isKnown(url->command))
+            const std::optional<UrlCommand> command = CommandUrl::command(*url);
+            if (!command)
                 return CliFailure::nothingChanged(CliFailure::text("CLI_NOTE_URL_WITHOUT_COMMAND", {text}));
             return CommandSupport::writing(
                 invocation, [&](ObjectContext &context, const EntityResolver &) -> Result<QString> {
-                    return carryOut(*url, context);
+                    return carryOut(*command, *url, context);
                 });
         }};
 }

@@ -61,6 +61,11 @@ public:
     // Ends a running record and returns it; for a stopped one, starts a new record on the same job
     // and task and returns that. Nothing for no record or one outside a context.
     static Result<OLEintrag *> startStopEintrag(OLEintrag *eintrag, bool mitPosition);
+    // The start/stop command other programs send by URL: a finished record gets a new running one
+    // on its job and task (the record itself stays as it is); a running one ends at the present
+    // minute, or, started within that minute or later, becomes a record of no length. Saved at once,
+    // so the widget never shows a stopped record as running. The record the command made or ended.
+    static Result<OLEintrag *> startStopPerBefehl(OLEintrag &eintrag, ObjectContext &context);
     // A copy that repeats the record's times of day on the present date.
     static Result<OLEintrag *> dupliziereEintrag(
         OLEintrag *eintrag, bool mitPosition, ObjectContext &context);

@@ -57,6 +57,15 @@ Result<OLEintrag *> OLEintrag::startStopEintrag(OLEintrag *record, bool)
     return ifSaved(record->beendeZeitmessung(), record);
 }
 
+Result<OLEintrag *> OLEintrag::startStopPerBefehl(OLEintrag &record, ObjectContext &context)
+{
+    if (record.stopZeit())
+        return erstelleNeuenEintragFuerAuftrag(record.auftrag(), record.aufgabe(), context);
+    // Ended at the present minute, or at its start when that lies later: never a negative length.
+    record.endAtPresentMinute();
+    return ifSaved(context.save(), &record);
+}
+
 Status OLEintrag::beendeZeitmessung()
 {
     endAtPresentMinute();

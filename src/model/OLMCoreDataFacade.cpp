@@ -30,6 +30,20 @@ std::vector<T *> fetchTyped(
     return result;
 }
 
+// Case- and diacritic-insensitive; none for the empty text, which every identifier contains.
+std::vector<OLEintrag *> recordsWhoseIdentifierContains(const QString &identifier, ObjectContext &context)
+{
+    if (identifier.isEmpty())
+        return {};
+    const Result<Predicate> matching
+        = Predicate::parse(QStringLiteral("(uniqueIdentifier contains [cd] %@) "), {identifier});
+    if (!matching) {
+        qWarning().noquote() << matching.error().message;
+        return {};
+    }
+    return fetchTyped<OLEintrag>(context, &matching.value(), {});
+}
+
 Timestamp startOf(const OLEintrag *record)
 {
     return record->startZeit().value_or(Timestamp());
@@ -151,17 +165,16 @@ Summaries holeEintraegeExtensionDataFuerAnzahlTage(int anzahlTage, ObjectContext
 
 OLEintrag *eintragZuUUID(const QString &identifier, ObjectContext &context)
 {
-    // Every identifier contains the empty text.
-    if (identifier.isEmpty())
-        return nullptr;
-    const Result<Predicate> matching
-        = Predicate::parse(QStringLiteral("(uniqueIdentifier contains [cd] %@) "), {identifier});
-    if (!matching) {
-        qWarning().noquote() << matching.error().message;
-        return nullptr;
-    }
-    const std::vector<OLEintrag *> found = fetchTyped<OLEintrag>(context, &matching.value(), {});
+    const std::vector<OLEintrag *> found = recordsWhoseIdentifierContains(identifier, context);
     return found.empty() ? nullptr : found.front();
+}
+
+OLEintrag *eintragMitUUID(const QString &identifier, ObjectContext &context)
+{
+    for (OLEintrag *record : recordsWhoseIdentifierContains(identifier, context))
+        if (record->uniqueIdentifier().compare(identifier, Qt::CaseInsensitive) == 0)
+            return record;
+    return nullptr;
 }
 
 } // namespace OLMCoreDataFacade

@@ -58,5 +58,9 @@ Summaries holeEintraegeExtensionDataFuerAnzahlTage(int anzahlTage, ObjectContext
 // shortened identifier still finds its record. An empty text finds nothing: a command that arrives
 // without an identifier must not act on whichever record happens to come first.
 OLEintrag *eintragZuUUID(const QString &identifier, ObjectContext &context);
+// The record whose whole identifier is the text, letter case aside; none for a part of one. What
+// other programs name by URL must be exact: a single character would otherwise start or stop
+// whichever record contains it.
+OLEintrag *eintragMitUUID(const QString &identifier, ObjectContext &context);
 
 } // namespace OLMCoreDataFacade

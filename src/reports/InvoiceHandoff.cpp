@@ -5,7 +5,7 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "reports/InvoiceUrlEncoding.h"
-#include "reports/UrlOpener.h"
+#include "shared/UrlOpener.h"
 #include "util/IcuText.h"
 #include "util/UserLocale.h"
 

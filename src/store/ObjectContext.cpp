@@ -401,9 +401,18 @@ void ObjectContext::setSavesDeferred(bool deferred)
 
 Status ObjectContext::save()
 {
-    State &s = *state_;
-    if (s.savesDeferred)
+    if (state_->savesDeferred)
         return success();
+    const Status outcome = writePendingChanges();
+    const auto observers = state_->resultObservers;
+    for (const auto &[token, observer] : observers)
+        observer(outcome);
+    return outcome;
+}
+
+Status ObjectContext::writePendingChanges()
+{
+    State &s = *state_;
     if (!hasChanges()) {
         s.releaseGoneObjects();
         s.discarded.take();
@@ -425,28 +434,54 @@ Status ObjectContext::save()
     return success();
 }
 
+namespace {
+
+template <class Observer>
+ObjectContext::Token addObserver(std::vector<std::pair<ObjectContext::Token, Observer>> &observers,
+    ObjectContext::Token &nextToken, Observer observer)
+{
+    const ObjectContext::Token token = nextToken++;
+    observers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+template <class Observer>
+void removeObserver(
+    std::vector<std::pair<ObjectContext::Token, Observer>> &observers, ObjectContext::Token token)
+{
+    std::erase_if(observers, [token](const auto &entry) { return entry.first == token; });
+}
+
+} // namespace
+
 ObjectContext::Token ObjectContext::addDidSaveObserver(SaveObserver observer)
 {
-    const Token token = state_->nextToken++;
-    state_->observers.emplace_back(token, std::move(observer));
-    return token;
+    return addObserver(state_->observers, state_->nextToken, std::move(observer));
 }
 
 void ObjectContext::removeDidSaveObserver(Token token)
 {
-    std::erase_if(state_->observers, [token](const auto &entry) { return entry.first == token; });
+    removeObserver(state_->observers, token);
+}
+
+ObjectContext::Token ObjectContext::addSaveResultObserver(SaveResultObserver observer)
+{
+    return addObserver(state_->resultObservers, state_->nextToken, std::move(observer));
+}
+
+void ObjectContext::removeSaveResultObserver(Token token)
+{
+    removeObserver(state_->resultObservers, token);
 }
 
 ObjectContext::Token ObjectContext::addContentObserver(ContentObserver observer)
 {
-    const Token token = state_->nextToken++;
-    state_->contentObservers.emplace_back(token, std::move(observer));
-    return token;
+    return addObserver(state_->contentObservers, state_->nextToken, std::move(observer));
 }
 
 void ObjectContext::removeContentObserver(Token token)
 {
-    std::erase_if(state_->contentObservers, [token](const auto &entry) { return entry.first == token; });
+    removeObserver(state_->contentObservers, token);
 }
 
 void ObjectContext::objectDidChange(ManagedObject *object)

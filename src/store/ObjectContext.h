@@ -44,6 +44,7 @@ public:
     // Told of every insert and delete as it happens, before any save (lists follow their context).
     enum class ContentChange { inserted, deleted };
     using ContentObserver = std::function<void(ContentChange change, ManagedObject *object)>;
+    using SaveResultObserver = std::function<void(const Status &)>;
     using Token = std::uint64_t;
 
     // Loads every object of the store. `entities` lists every entity the store may hold.
@@ -80,6 +81,11 @@ public:
     void removeDidSaveObserver(Token token);
     Token addContentObserver(ContentObserver observer);
     void removeContentObserver(Token token);
+    // Told the outcome of every save that is not deferred, after the did-save observers of one that
+    // wrote: the program learns of a failed save wherever it was asked for, and of the next one that
+    // goes through.
+    Token addSaveResultObserver(SaveResultObserver observer);
+    void removeSaveResultObserver(Token token);
 
     // Objects call this when a stored value of theirs changed.
     void objectDidChange(ManagedObject *object);
@@ -88,6 +94,7 @@ public:
 
 private:
     ObjectContext();
+    Status writePendingChanges();
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -58,6 +58,7 @@ struct ObjectContext::State {
 
     std::vector<std::pair<Token, SaveObserver>> observers;
     std::vector<std::pair<Token, ContentObserver>> contentObservers;
+    std::vector<std::pair<Token, SaveResultObserver>> resultObservers;
     Token nextToken = 1;
     bool savesDeferred = false;
 

@@ -275,8 +275,9 @@ TEST_F(CliReportsTest, CommandUrlsDoWhatTheApplicationDoes)
     EXPECT_EQ(zero["stopZeit"].toString(), "2024-03-07T10:15:00+01:00");
     EXPECT_EQ(zero["startZeit"], zero["stopZeit"]);
 
-    // A finished record gets a new running one on its job and task and keeps its own times.
-    const QString next = cli.ok({"url", "orlwenapps-chronell://startStop-record?" + review}).line();
+    // A finished record gets a new running one on its job and task and keeps its own times; the
+    // identifier is compared without its letter case.
+    const QString next = cli.ok({"url", "orlwenapps-chronell://startStop-record?" + review.toLower()}).line();
     EXPECT_NE(next, review);
     const QJsonObject running = cli.ok({"show", next, "--json"}).json().object();
     EXPECT_EQ(running["aufgabe"].toString(),
@@ -287,13 +288,15 @@ TEST_F(CliReportsTest, CommandUrlsDoWhatTheApplicationDoes)
     const QString client = cli.ok({"url", "orlwenapps-chronell://addNewClient"}).line();
     EXPECT_EQ(cli.ok({"show", client, "--json"}).json()["name"].toString(), "New Client");
 
-    // What names no command changes nothing; what is no URL of the scheme is refused.
+    // What names no command or no whole identifier changes nothing; what is no URL of the scheme
+    // is refused.
     const QByteArray before = cli.storeFingerprint();
-    for (const char *url : {"orlwenapps-chronell://startstop-record", "orlwenapps-chronell://",
-             "orlwenapps-chronell://startStop-record?no-such-record",
-             "orlwenapps-chronell://startStop-record"}) {
-        SCOPED_TRACE(url);
-        const CliResult result = cli.run({"url", QString::fromLatin1(url)});
+    const QString startStop = QStringLiteral("orlwenapps-chronell://startStop-record");
+    for (const QString &url :
+        {QStringLiteral("orlwenapps-chronell://startstop-record"), QStringLiteral("orlwenapps-chronell://"),
+            startStop + "?no-such-record", startStop, startStop + "?" + review.left(8), startStop + "?-"}) {
+        SCOPED_TRACE(url.toStdString());
+        const CliResult result = cli.run({"url", url});
         EXPECT_EQ(result.exitCode, 4) << "nothing changed";
         EXPECT_EQ(result.out, "");
         EXPECT_TRUE(result.err.contains("nothing was done")) << result.err.toStdString();

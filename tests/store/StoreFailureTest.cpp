@@ -68,11 +68,15 @@ TEST_F(StoreFailureTest, AFailedSaveWritesNothingAndKeepsEveryChangePending)
     context->deleteObject(context->fetch("Tag").front());
     int told = 0;
     context->addDidSaveObserver([&](const SaveNotification &) { ++told; });
+    std::vector<QString> outcomes; // the error message, empty for a save that went through
+    context->addSaveResultObserver(
+        [&](const Status &outcome) { outcomes.push_back(outcome ? QString() : outcome.error().message); });
 
     const Status failed = context->save();
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error().message.contains("injected"));
     EXPECT_EQ(told, 0);
+    EXPECT_EQ(outcomes, std::vector<QString>{failed.error().message});
     EXPECT_EQ(file.bytes(), before);
     EXPECT_FALSE(QFile::exists(file.path() + "-journal"));
     EXPECT_TRUE(context->hasChanges());
@@ -83,6 +87,7 @@ TEST_F(StoreFailureTest, AFailedSaveWritesNothingAndKeepsEveryChangePending)
         sqlite3_exec(store->connection(), "DROP TRIGGER failing", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_TRUE(context->save().ok());
     EXPECT_EQ(told, 1);
+    EXPECT_EQ(outcomes, (std::vector<QString>{failed.error().message, QString()}));
     context.reset();
     context = file.open();
     parent = context->fetch("Parent").front();

@@ -1,4 +1,4 @@
-#include "reports/UrlOpener.h"
+#include "shared/UrlOpener.h"
 
 #include <QProcess>
 

@@ -1,0 +1,83 @@
+// Start-up timing of the desktop program (bench/app-start-timing.sh): chronell's own start-up
+// (ChronellApplication with the main window) until the window has painted itself once, or, with
+// --open-only, a program that only opens the store, as chronell-cli does. Prints the milliseconds from the
+// moment in CHRONELL_BENCH_EXEC_NS (the script's clock just before it started this process, in
+// nanoseconds of CLOCK_REALTIME) to that point, then ends at once.
+#include "app/AppDelegate.h"
+#include "app/ChronellApplication.h"
+#include "model/Entities.h"
+#include "presentation/SyncController.h"
+#include "store/StoreOpening.h"
+#include "views/MainWindow.h"
+#include "views/QtDialogs.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+void printSinceExec(const char *what)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double execNs = std::strtod(std::getenv("CHRONELL_BENCH_EXEC_NS"), nullptr);
+    const double nowNs = double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    std::printf("%s %.1f\n", what, (nowNs - execNs) / 1e6);
+    std::fflush(stdout);
+}
+
+// Notes the first paint of the window and ends the program once the paint has been flushed.
+class FirstPaint final : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, [] {
+                printSinceExec("painted");
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("CHRONELL_BENCH_EXEC_NS")) {
+        std::fprintf(stderr, "app-first-paint: run by bench/app-start-timing.sh\n");
+        return 2;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--open-only") == 0) {
+        QCoreApplication application(argc, argv);
+        const Result<std::unique_ptr<ObjectContext>> context = StoreOpening::openContext(chronellEntities());
+        if (!context)
+            return 1;
+        printSinceExec("opened");
+        std::_Exit(0);
+    }
+
+    QApplication application(argc, argv);
+    QtDialogs dialogs(nullptr);
+    NoSyncController sync;
+    FirstPaint firstPaint;
+    ChronellApplication program(dialogs, sync, [&](AppDelegate &shell) {
+        auto window = std::make_unique<MainWindow>(shell, shell.settings(), sync, shell.saveFailureNotice());
+        window->installEventFilter(&firstPaint);
+        window->show();
+        return window;
+    });
+    if (const std::optional<int> ended = program.start({}))
+        return *ended;
+    return QApplication::exec();
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Start-up of the desktop program over a generated store (100,000 records unless told): from exec
+# to the first paint of the main window, beside a program that only opens the store; median of RUNS
+# runs each, and the largest peak memory. Runs under a virtual X display (xvfb-run). Figures go into
+# docs/PERFORMANCE.md under "Application start".
+#
+# Usage: bench/app-start-timing.sh [BUILD_DIR] [RECORDS] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${CHRONELL_BENCH_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" env CHRONELL_BENCH_DISPLAY=xvfb "$0" "$@"
+fi
+build=${1:-$root/build-app-bench}
+records=${2:-100000}
+runs=${3:-7}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHRONELL_SANITIZE=OFF \
+  -DCHRONELL_TESTS=OFF -DCHRONELL_BENCH=ON >/dev/null
+cmake --build "$build" --target app-first-paint cli-make-store -j 2 >/dev/null
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export TZ=Europe/Berlin LANG=en_US.UTF-8
+unset LC_ALL LC_MESSAGES LC_TIME LC_NUMERIC LC_MONETARY QT_QPA_PLATFORM
+folder=$XDG_DATA_HOME/Q2W9RM4XH3.group.com.orlwenapps/Orlwen-Chronell
+mkdir -p "$folder"
+"$build/bench/cli-make-store" "$folder/db.sqlite" "$records"
+program=$build/bench/app-first-paint
+
+# One run: the program's own figure (ms from exec) and its peak resident memory (KiB).
+run() {
+  CHRONELL_BENCH_EXEC_NS=$(date +%s%N) /usr/bin/time -f "%M" -o "$home/time" "$program" "$@" >"$home/out"
+  echo "$(cut -d ' ' -f 2 "$home/out") $(cat "$home/time")"
+}
+
+measure() {
+  local label=$1
+  shift
+  local times=() peak=0
+  CHRONELL_BENCH_EXEC_NS=0 "$program" "$@" >/dev/null 2>&1 || true # warm the file cache
+  for ((i = 0; i < runs; i++)); do
+    local ms rss
+    read -r ms rss < <(run "$@")
+    times+=("$ms")
+    ((rss > peak)) && peak=$rss
+  done
+  local median
+  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  printf '| %s | %s ms | %s MiB |\n' "$label" "$median" "$((peak / 1024))"
+}
+
+echo "records: $records, runs: $runs, load: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "| from exec to | time (median) | peak memory |"
+echo "|---|---|---|"
+measure "the store opened (no window)" --open-only
+measure "the main window painted (Xvfb)"

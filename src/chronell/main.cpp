@@ -1,0 +1,29 @@
+// chronell: the desktop program. It only chooses its parts (the main window, the desktop's dialogs,
+// no synchronisation yet); ChronellApplication runs them in their order.
+#include "app/AppDelegate.h"
+#include "app/ChronellApplication.h"
+#include "presentation/SyncController.h"
+#include "views/MainWindow.h"
+#include "views/QtDialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    // The desktop matches the window to chronell.desktop by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("chronell"));
+
+    QtDialogs dialogs(nullptr);
+    NoSyncController sync;
+    ChronellApplication program(dialogs, sync, [&sync](AppDelegate &shell) {
+        auto window = std::make_unique<MainWindow>(shell, shell.settings(), sync, shell.saveFailureNotice());
+        window->show();
+        return window;
+    });
+    if (const std::optional<int> ended = program.start(QCoreApplication::arguments().mid(1)))
+        return *ended;
+    const int exitCode = QApplication::exec();
+    program.end();
+    return exitCode;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <functional>
+#include <optional>
+
+// Where the main window learns about failed saves: the error of the last save while it failed (none
+// once a save succeeded), a call when that changes, and a retry whose outcome the source follows
+// like any save's. The shell's save-failure notice is such a source.
+class SaveFailureSource {
+public:
+    virtual ~SaveFailureSource() = default;
+    virtual const std::optional<Error> &currentError() const = 0;
+    virtual void setChangeObserver(std::function<void()> observer) = 0;
+    virtual Status retry() = 0;
+};

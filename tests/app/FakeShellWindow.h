@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/ShellWindow.h"
+
+#include <QStringList>
+
+// A main window that records every request as a line: "bringToFront", "startChronell",
+// "showSyncIndicator", ...
+class FakeShellWindow final : public ShellWindow, private ViewCommands {
+public:
+    QStringList requests;
+    bool editsCommit = true;
+
+    void bringToFront() override { requests << QStringLiteral("bringToFront"); }
+    bool commitEditing() override { return editsCommit; }
+    void showSyncIndicator() override { requests << QStringLiteral("showSyncIndicator"); }
+    void hideSyncIndicator() override { requests << QStringLiteral("hideSyncIndicator"); }
+    ViewCommands &viewCommands() override { return *this; }
+
+private:
+    void startChronell() override { requests << QStringLiteral("startChronell"); }
+    void addNewClient() override { requests << QStringLiteral("addNewClient"); }
+    void addNewJob() override { requests << QStringLiteral("addNewJob"); }
+    void addNewTask() override { requests << QStringLiteral("addNewTask"); }
+};
