@@ -72,9 +72,8 @@ int main(int argc, char **argv)
     NoSyncController sync;
     FirstPaint firstPaint;
     ChronellApplication program(dialogs, sync, [&](AppDelegate &shell) {
-        auto window = std::make_unique<MainWindow>(shell, shell.settings(), sync, shell.saveFailureNotice());
+        auto window = MainWindow::openOver(shell, sync);
         window->installEventFilter(&firstPaint);
-        window->show();
         return window;
     });
     if (const std::optional<int> ended = program.start({}))

@@ -4,19 +4,16 @@
 # runs each, and the largest peak memory. Runs under a virtual X display (xvfb-run). Figures go into
 # docs/PERFORMANCE.md under "Application start".
 #
-# Usage: bench/app-start-timing.sh [BUILD_DIR] [RECORDS] [RUNS]
+# Usage: bench/app-start-timing.sh [RECORDS] [RUNS]   (builds the optimised flavour, build/app)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${CHRONELL_BENCH_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env CHRONELL_BENCH_DISPLAY=xvfb "$0" "$@"
 fi
-build=${1:-$root/build-app-bench}
-records=${2:-100000}
-runs=${3:-7}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHRONELL_SANITIZE=OFF \
-  -DCHRONELL_TESTS=OFF -DCHRONELL_BENCH=ON >/dev/null
-cmake --build "$build" --target app-first-paint cli-make-store -j 2 >/dev/null
+records=${1:-100000}
+runs=${2:-7}
+build=$root/build/app
+"$root/scripts/build" app --target app-first-paint cli-make-store >/dev/null
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

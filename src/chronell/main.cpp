@@ -16,11 +16,8 @@ int main(int argc, char **argv)
 
     QtDialogs dialogs(nullptr);
     NoSyncController sync;
-    ChronellApplication program(dialogs, sync, [&sync](AppDelegate &shell) {
-        auto window = std::make_unique<MainWindow>(shell, shell.settings(), sync, shell.saveFailureNotice());
-        window->show();
-        return window;
-    });
+    ChronellApplication program(
+        dialogs, sync, [&sync](AppDelegate &shell) { return MainWindow::openOver(shell, sync); });
     if (const std::optional<int> ended = program.start(QCoreApplication::arguments().mid(1)))
         return *ended;
     const int exitCode = QApplication::exec();

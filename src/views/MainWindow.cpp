@@ -1,5 +1,6 @@
 #include "views/MainWindow.h"
 
+#include "app/AppDelegate.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/AutostartEntry.h"
 #include "presentation/ButtonBarPresenter.h"
@@ -119,6 +120,13 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
 
     addView(settingsTab, new SettingsView(*settingsPresenter_, *style_), *settingsPresenter_);
     restoreSavedGeometry();
+}
+
+std::unique_ptr<MainWindow> MainWindow::openOver(AppDelegate &shell, SyncController &sync)
+{
+    auto window = std::make_unique<MainWindow>(shell, shell.settings(), sync, shell.saveFailureNotice());
+    window->show();
+    return window;
 }
 
 MainWindow::~MainWindow()

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+class AppDelegate;
 class ApplicationHost;
 class ButtonBar;
 class ButtonBarPresenter;
@@ -36,6 +37,8 @@ public:
     MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings, SyncController &sync,
         SaveFailureSource &saveFailures, std::unique_ptr<Dialogs> dialogs = nullptr);
     ~MainWindow() override;
+    // The window of the program chronell over its shell, shown.
+    static std::unique_ptr<MainWindow> openOver(AppDelegate &shell, SyncController &sync);
 
     // A view at its tab index (0 calendar, 1 clients, 2 jobs, 3 tasks, 4 records, 5 charts,
     // 7 settings); the bar and the menus offer it at once.

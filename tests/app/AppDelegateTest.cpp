@@ -6,6 +6,7 @@
 #include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/OLSharedUserData.h"
+#include "store/RestoreStaging.h"
 #include "support/FailingStore.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
@@ -189,8 +190,10 @@ TEST_F(AppDelegateTest, AQuitTheUserAsksForEndsTheProgramOnlyWhenTheQuitFlowAgre
 TEST_F(AppDelegateTest, ARestoreQuitsWithoutSavingOrPublishing)
 {
     runningRecord();
-    shell.quitAndReplaceStore(
-        DatabaseRestore::StagedRestore(folder.path(), std::make_unique<QTemporaryDir>()));
+    Result<RestoreStaging> staging = RestoreStaging::create(folder.path());
+    ASSERT_TRUE(staging);
+    shell.quitAndReplaceStore(DatabaseRestore::StagedRestore(
+        folder.path(), folder.filePath(QStringLiteral("db.sqlite")), std::move(staging).value()));
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(dialogs.alerts.empty());
     shell.applicationWillTerminate();
