@@ -89,6 +89,17 @@ void AppDelegate::applicationWillTerminate()
         publisher_.publishAndWait();
 }
 
+void AppDelegate::applicationMustTerminate()
+{
+    if (window_ && !window_->commitEditing())
+        qWarning().noquote() << "AppDelegate unable to commit editing to terminate";
+    if (context_->hasChanges())
+        if (const Status saved = context_->save(); !saved)
+            qWarning().noquote() << "AppDelegate unable to save on terminating:"
+                                 << StoreErrors::fromSqlite(saved.error(), storeFile()).message;
+    quit_();
+}
+
 void AppDelegate::saveChanges()
 {
     if (window_ && !window_->commitEditing())

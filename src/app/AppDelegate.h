@@ -50,6 +50,10 @@ public:
     // Asked before the program quits; saving and the user's answers decide.
     TerminateReply applicationShouldTerminate();
     void applicationWillTerminate();
+    // The session ends or a signal asks the program to stop: nobody is there to answer, so what is
+    // typed is committed and saved without questions (a failure only reaches the log) and the
+    // event loop ends.
+    void applicationMustTerminate();
     // Commits what is being typed and saves; a failure is shown, and the program goes on with the
     // changes pending.
     void saveChanges();

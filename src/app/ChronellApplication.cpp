@@ -32,6 +32,7 @@ void ChronellApplication::end()
 {
     QObject::disconnect(QCoreApplication::instance(), nullptr, &connections_, nullptr);
     instance_.setReceiver([](const std::optional<QString> &) {});
+    signals_.reset();
     window_.reset();
     std::optional<DatabaseRestore::StagedRestore> restore
         = shell_ ? shell_->takePendingRestore() : std::nullopt;
@@ -66,6 +67,7 @@ std::optional<int> ChronellApplication::start(const QStringList &arguments)
 
     window_ = makeWindow_(*shell_);
     shell_->applicationDidFinishLaunching(*window_);
+    signals_ = std::make_unique<TerminationSignals>([this] { shell_->applicationMustTerminate(); });
     followApplication();
     return std::nullopt;
 }

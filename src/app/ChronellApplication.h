@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "store/StoreLocation.h"
 
 #include <QObject>
@@ -53,6 +54,7 @@ private:
     SingleInstance instance_;
     std::unique_ptr<AppDelegate> shell_;
     std::unique_ptr<ShellWindow> window_;
+    std::unique_ptr<TerminationSignals> signals_;
     // The context of the connections to the application object, which outlives this one.
     QObject connections_;
 };

@@ -203,6 +203,25 @@ TEST_F(AppDelegateTest, ARestoreQuitsWithoutSavingOrPublishing)
     EXPECT_FALSE(shell.takePendingRestore());
 }
 
+// Nobody is there to answer: no alert, no dialog, and the program ends whatever the save did.
+TEST_F(AppDelegateTest, ATerminationSavesWithoutAskingAndEndsEvenWhenTheSaveFails)
+{
+    shell.applicationDidFinishLaunching(window);
+    sync.busy = true;
+    runningRecord();
+    store.setFailing(true);
+    shell.applicationMustTerminate();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(context().hasChanges());
+
+    store.setFailing(false);
+    shell.applicationMustTerminate();
+    EXPECT_EQ(quits, 2);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(AppDelegateTest, SaveChangesShowsAFailureAndGoesOnWithTheChangesPending)
 {
     shell.applicationDidFinishLaunching(window);

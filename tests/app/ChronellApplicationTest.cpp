@@ -16,9 +16,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 
 namespace {
@@ -117,6 +119,27 @@ TEST_F(ChronellApplicationTest, ARestoreTakesPlaceOnceTheShellHasLetGoOfTheStore
         = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadOnly, data.path());
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored.value()->count(OLAuftraggeber::entityName), 1u);
+}
+
+// A session that ends sends SIGTERM: nobody is asked, the pending change is saved, the loop ends.
+TEST_F(ChronellApplicationTest, ATerminationSignalSavesWhatIsPendingAndEndsTheEventLoop)
+{
+    QTemporaryDir data;
+    {
+        ChronellApplication program(
+            dialogs, sync, factory(), runtime.filePath(QStringLiteral("chronell.socket")), data.path());
+        ASSERT_EQ(program.start({}), std::nullopt);
+        program.shell()->mainContext().insertNewObject(OLAuftraggeber::entityName);
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(1); }); // the signal went unheard
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+    }
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    Result<std::unique_ptr<ObjectContext>> reopened
+        = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadOnly, data.path());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened.value()->count(OLAuftraggeber::entityName), 1u);
 }
 
 } // namespace
