@@ -6,7 +6,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/ObjectOutput.h"
 #include "cli/RecordFilter.h"
-#include "cli/SortTags.h"
+#include "model/SortTags.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"

@@ -5,12 +5,12 @@
 #include "cli/InputValues.h"
 #include "cli/JsonWriter.h"
 #include "cli/RecordFilter.h"
-#include "cli/SortTags.h"
 #include "cli/TerminalText.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
+#include "model/RecordListTotals.h"
 #include "reports/InvoiceHandoff.h"
 #include "reports/OLExportUtil.h"
 #include "reports/OLPDFWriter.h"
@@ -18,7 +18,6 @@
 #include "settings/OLBenutzerEinstellungen.h"
 #include "store/ObjectContext.h"
 #include "util/DecimalFormatting.h"
-#include "util/DurationTexts.h"
 #include "util/Localization.h"
 
 #include <QBuffer>
@@ -32,37 +31,6 @@ namespace {
 const QString outputOption = QStringLiteral("--output");
 const QString layoutOption = QStringLiteral("--layout");
 
-// The totals of the records list, over the records it shows: the seconds added unrounded (the clock
-// form), the hours rounded per record and then added (the decimal form), and the revenue of each.
-struct Totals {
-    std::int64_t count = 0;
-    double totalSeconds = 0;
-    Decimal totalHoursRoundedDecimal;
-    Decimal totalRevenue;
-    Decimal totalRevenueDecimal;
-
-    static Totals of(std::span<OLEintrag *const> records)
-    {
-        Totals totals;
-        for (const OLEintrag *record : records) {
-            const OLBillableEntity::Summen summen = record->abrechnung(true);
-            ++totals.count;
-            totals.totalSeconds += summen.totalSeconds;
-            totals.totalHoursRoundedDecimal
-                = totals.totalHoursRoundedDecimal + record->totalHoursRoundedDecimal();
-            totals.totalRevenue = totals.totalRevenue + summen.totalRevenue;
-            totals.totalRevenueDecimal = totals.totalRevenueDecimal + summen.totalRevenueDecimal;
-        }
-        return totals;
-    }
-
-    QString clockText() const { return formatNSTimeIntervalAsNSString(totalSeconds, MINUTES_ACCURACY); }
-    QString hoursText() const
-    {
-        return decimalNumberToCurrencyStringWithoutSymbol(totalHoursRoundedDecimal) + QLatin1Char('h');
-    }
-};
-
 Command totals()
 {
     std::vector<OptionSpec> options = RecordFilter::options();
@@ -73,7 +41,7 @@ Command totals()
             if (!filter)
                 return filter.error();
             return CommandSupport::reading([&](ObjectContext &context, const EntityResolver &) -> Status {
-                const Totals totals = Totals::of(filter->records(context, {}));
+                const RecordListTotals totals = RecordListTotals::of(filter->records(context, {}));
                 const QString revenue = decimalNumberToCurrencyStringWithoutSymbol(totals.totalRevenue);
                 const QString revenueDecimal
                     = decimalNumberToCurrencyStringWithoutSymbol(totals.totalRevenueDecimal);

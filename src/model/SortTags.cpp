@@ -1,4 +1,4 @@
-#include "cli/SortTags.h"
+#include "model/SortTags.h"
 
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
