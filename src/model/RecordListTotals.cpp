@@ -11,7 +11,8 @@ RecordListTotals RecordListTotals::of(std::span<OLEintrag *const> records)
         const OLBillableEntity::Summen summen = record->abrechnung(true);
         ++totals.count;
         totals.totalSeconds += summen.totalSeconds;
-        totals.totalHoursRoundedDecimal = totals.totalHoursRoundedDecimal + record->totalHoursRoundedDecimal();
+        totals.totalHoursRoundedDecimal
+            = totals.totalHoursRoundedDecimal + record->totalHoursRoundedDecimal();
         totals.totalRevenue = totals.totalRevenue + summen.totalRevenue;
         totals.totalRevenueDecimal = totals.totalRevenueDecimal + summen.totalRevenueDecimal;
     }
