@@ -4,10 +4,13 @@
 #include "util/DecimalFormatting.h"
 #include "util/DurationTexts.h"
 
-RecordListTotals RecordListTotals::of(std::span<OLEintrag *const> records)
+namespace {
+
+template <class Object> RecordListTotals sum(std::span<Object *const> records)
 {
     RecordListTotals totals;
-    for (const OLEintrag *record : records) {
+    for (const Object *object : records) {
+        const auto *record = static_cast<const OLEintrag *>(object);
         const OLBillableEntity::Summen summen = record->abrechnung(true);
         ++totals.count;
         totals.totalSeconds += summen.totalSeconds;
@@ -17,6 +20,18 @@ RecordListTotals RecordListTotals::of(std::span<OLEintrag *const> records)
         totals.totalRevenueDecimal = totals.totalRevenueDecimal + summen.totalRevenueDecimal;
     }
     return totals;
+}
+
+} // namespace
+
+RecordListTotals RecordListTotals::of(std::span<OLEintrag *const> records)
+{
+    return sum(records);
+}
+
+RecordListTotals RecordListTotals::of(std::span<ManagedObject *const> records)
+{
+    return sum(records);
 }
 
 QString RecordListTotals::clockText() const

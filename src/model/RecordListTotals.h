@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+class ManagedObject;
 class OLEintrag;
 
 // The totals under a list of records, over the records it shows: the seconds added unrounded (the
@@ -20,6 +21,8 @@ struct RecordListTotals {
     Decimal totalRevenueDecimal;
 
     static RecordListTotals of(std::span<OLEintrag *const> records);
+    // The objects of a list of records.
+    static RecordListTotals of(std::span<ManagedObject *const> records);
 
     QString clockText() const;
     QString hoursText() const;

@@ -1,0 +1,244 @@
+#include "presentation/RecordsViewPresenter.h"
+
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "model/OLCoreDataPredicates.h"
+#include "model/OLEintrag.h"
+#include "model/RecordListTotals.h"
+#include "model/SortTags.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "util/Clock.h"
+#include "util/DecimalFormatting.h"
+#include "util/Localization.h"
+#include "util/PeriodBounds.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::vector<SortDescriptor> byName{{QStringLiteral("name"), true, true}};
+
+QString nameOf(const ManagedObject *object)
+{
+    return static_cast<const OLLevelEntity *>(object)->name();
+}
+
+} // namespace
+
+RecordsViewPresenter::RecordsViewPresenter(
+    ObjectContext &mainContext, OLBenutzerEinstellungen &settings, Dialogs &dialogs)
+    : WorkspaceViewPresenter(mainContext, settings, dialogs)
+    , records_(mainContext, std::string(OLEintrag::entityName))
+    , clients_(mainContext, std::string(OLAuftraggeber::entityName))
+    , jobs_(mainContext, std::string(OLAuftrag::entityName))
+    , tasks_(mainContext, std::string(OLAufgabe::entityName))
+{
+    records_.setSortDescriptors(SortTags::initialSortKeys(OLEintrag::entityName));
+    for (ListController *list : {&clients_, &jobs_, &tasks_})
+        list->setSortDescriptors(byName);
+    records_.setObserver([this] { tellView(); });
+}
+
+ListController &RecordsViewPresenter::filterList(FilterLevel level)
+{
+    switch (level) {
+    case FilterLevel::client:
+        return clients_;
+    case FilterLevel::job:
+        return jobs_;
+    case FilterLevel::task:
+        break;
+    }
+    return tasks_;
+}
+
+RecordsViewPresenter::Chosen &RecordsViewPresenter::chosen(FilterLevel level)
+{
+    switch (level) {
+    case FilterLevel::client:
+        return chosenClient_;
+    case FilterLevel::job:
+        return chosenJob_;
+    case FilterLevel::task:
+        break;
+    }
+    return chosenTask_;
+}
+
+void RecordsViewPresenter::updateView()
+{
+    giveDefaultPredicates();
+    if (!period_)
+        initialiseFirstPeriod();
+    WorkspaceViewPresenter::updateView();
+}
+
+// Lists without a narrowing show every object of their entity, archived ones as the setting says.
+void RecordsViewPresenter::giveDefaultPredicates()
+{
+    const bool hide = settings().versteckeArchivierteObjekte();
+    if (!clients_.filterPredicate())
+        clients_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide));
+    if (!jobs_.filterPredicate())
+        jobs_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide));
+    if (!tasks_.filterPredicate())
+        tasks_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAufgabeMitFilter(nullptr, hide));
+}
+
+// The first show lists every record from the first one's start to the last one's stop, but never
+// less than today; without records, the present year.
+void RecordsViewPresenter::initialiseFirstPeriod()
+{
+    const Timestamp now = Clock::now();
+    const std::vector<ManagedObject *> &all = records_.arrangedObjects();
+    if (all.empty()) {
+        period_.emplace(beginOfTheYear(now), endOfTheYear(now));
+    } else {
+        const std::optional<Timestamp> firstStart = static_cast<OLEintrag *>(all.front())->startZeit();
+        const std::optional<Timestamp> lastStop = static_cast<OLEintrag *>(all.back())->stopZeit();
+        period_.emplace(firstStart && *firstStart < now ? *firstStart : beginOfTheDay(now),
+            lastStop && *lastStop > now ? *lastStop : endOfTheDay(now));
+    }
+    setzeFilterPredicates();
+}
+
+// The user's pick while its list still shows it; else the first item of the chosen name, as the
+// dropdown re-selects by title; else item 0.
+ManagedObject *RecordsViewPresenter::chosenObject(FilterLevel level)
+{
+    const Chosen &choice = chosen(level);
+    const std::vector<ManagedObject *> &items = filterList(level).arrangedObjects();
+    if (choice.object && std::ranges::find(items, choice.object) != items.end())
+        return choice.object;
+    if (!choice.name)
+        return nullptr;
+    const auto named
+        = std::ranges::find_if(items, [&](ManagedObject *item) { return nameOf(item) == *choice.name; });
+    return named == items.end() ? nullptr : *named;
+}
+
+void RecordsViewPresenter::setzeFilterPredicates()
+{
+    if (!period_)
+        return;
+    ManagedObject *const picks[] = {
+        chosenObject(FilterLevel::client), chosenObject(FilterLevel::job), chosenObject(FilterLevel::task)};
+    const RecordsFilter::Choice choice{static_cast<OLAuftraggeber *>(picks[0]),
+        static_cast<OLAuftrag *>(picks[1]), static_cast<OLAufgabe *>(picks[2])};
+    const RecordsFilter::Outcome outcome
+        = RecordsFilter::compose(choice, *period_, {hideArchivedBox(), onlyMarkedBox()});
+    jobs_.setFilterPredicate(outcome.jobs);
+    tasks_.setFilterPredicate(outcome.tasks);
+    giveDefaultPredicates();
+    records_.setFilterPredicate(outcome.records);
+
+    // A pick keeps its identity while its name is the one chosen; names the choice brought along
+    // select by title.
+    const std::pair<Chosen *, const std::optional<QString> *> levels[]
+        = {{&chosenClient_, &outcome.clientName}, {&chosenJob_, &outcome.jobName},
+            {&chosenTask_, &outcome.taskName}};
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        auto [kept, name] = levels[i];
+        kept->name = *name;
+        kept->object = picks[i] && *name && nameOf(picks[i]) == **name ? picks[i] : nullptr;
+    }
+    selectLastRecord();
+}
+
+QStringList RecordsViewPresenter::filterTitles(FilterLevel level)
+{
+    static constexpr const char *anyKeys[] = {"DROPDOWN_DEFAULT_RECORDS_OF_ANY_CLIENT",
+        "DROPDOWN_DEFAULT_RECORDS_OF_ANY_JOB", "DROPDOWN_DEFAULT_RECORDS_OF_ANY_TASK"};
+    QStringList titles{Localization::text(anyKeys[static_cast<int>(level)])};
+    for (const ManagedObject *item : filterList(level).arrangedObjects())
+        titles << nameOf(item);
+    return titles;
+}
+
+int RecordsViewPresenter::filterIndex(FilterLevel level)
+{
+    const ManagedObject *shown = chosenObject(level);
+    const std::vector<ManagedObject *> &items = filterList(level).arrangedObjects();
+    return shown ? int(std::ranges::find(items, shown) - items.begin()) + 1 : 0;
+}
+
+// A choice resets the dropdowns below it to any.
+void RecordsViewPresenter::filterChosenByUser(FilterLevel level, int index)
+{
+    const std::vector<ManagedObject *> &items = filterList(level).arrangedObjects();
+    ManagedObject *picked
+        = index > 0 && std::size_t(index) <= items.size() ? items[std::size_t(index) - 1] : nullptr;
+    chosen(level) = {picked, picked ? std::optional(nameOf(picked)) : std::nullopt};
+    if (level == FilterLevel::client)
+        chosenJob_ = {};
+    if (level != FilterLevel::task)
+        chosenTask_ = {};
+    setzeFilterPredicates();
+    updateView();
+}
+
+// The period buttons and pickers narrow the list; the totals follow it at once.
+void RecordsViewPresenter::periodChosenByUser(RecordsPeriod::Kind kind)
+{
+    if (!period_)
+        return;
+    period_->choose(kind, Clock::now());
+    refreshAfterFilterChange();
+}
+
+void RecordsViewPresenter::periodMovedByUser(int step)
+{
+    if (!period_)
+        return;
+    period_->move(step, Clock::now());
+    refreshAfterFilterChange();
+}
+
+void RecordsViewPresenter::filterStartEditedByUser(Timestamp start)
+{
+    if (!period_)
+        return;
+    period_->editStart(start);
+    refreshAfterFilterChange();
+}
+
+void RecordsViewPresenter::filterStopEditedByUser(Timestamp stop)
+{
+    if (!period_)
+        return;
+    period_->editStop(stop);
+    refreshAfterFilterChange();
+}
+
+void RecordsViewPresenter::refreshAfterFilterChange()
+{
+    setzeFilterPredicates();
+    tellView();
+}
+
+void RecordsViewPresenter::sortChosenByUser(int tag)
+{
+    records_.setSortDescriptors(SortTags::sortKeys(OLEintrag::entityName, tag));
+    selectLastRecord();
+}
+
+RecordsViewPresenter::Totals RecordsViewPresenter::totals() const
+{
+    const RecordListTotals sums = RecordListTotals::of(records_.arrangedObjects());
+    if (settings().zeitFormatDezimal())
+        return {sums.hoursText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenueDecimal)};
+    return {sums.clockText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenue)};
+}
+
+void RecordsViewPresenter::selectLastRecord()
+{
+    const std::size_t count = records_.arrangedObjects().size();
+    records_.setSelectionIndex(count ? count - 1 : ListController::noSelection);
+}
+
+void RecordsViewPresenter::selectRecord(OLEintrag *record)
+{
+    ManagedObject *only[] = {record};
+    records_.setSelectedObjects(only);
+}

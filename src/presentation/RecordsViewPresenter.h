@@ -1,0 +1,100 @@
+#pragma once
+
+#include "presentation/ListController.h"
+#include "presentation/RecordsFilter.h"
+#include "presentation/RecordsPeriod.h"
+#include "presentation/WorkspaceViewPresenter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class OLEintrag;
+
+// The records view without its widgets: the records of a period, narrowed by client, job and task
+// names and the two boxes, sorted by the sort choice, with their totals and the actions on them.
+// The view shows what it reads here and hands every user action in; it never computes a predicate,
+// a duration or a sum itself.
+class RecordsViewPresenter : public WorkspaceViewPresenter {
+public:
+    // A filter dropdown: item 0 means any; items 1 and on are the arranged objects of its list.
+    enum class FilterLevel { client, job, task };
+
+    RecordsViewPresenter(ObjectContext &mainContext, OLBenutzerEinstellungen &settings, Dialogs &dialogs);
+
+    ListController &records() { return records_; }
+    const ListController &records() const { return records_; }
+    ListController &filterList(FilterLevel level);
+
+    // The period is set at the first show: from the first listed record's start (or today) to the
+    // last one's stop (or the end of today); the current year when there is no record.
+    void updateView() override;
+    void setzeFilterPredicates() override;
+
+    // The filter dropdowns: their titles (item 0 first) and the item shown.
+    QStringList filterTitles(FilterLevel level);
+    int filterIndex(FilterLevel level);
+    void filterChosenByUser(FilterLevel level, int index);
+
+    const std::optional<RecordsPeriod> &period() const { return period_; }
+    void periodChosenByUser(RecordsPeriod::Kind kind);
+    void periodMovedByUser(int step);
+    void filterStartEditedByUser(Timestamp start);
+    void filterStopEditedByUser(Timestamp stop);
+
+    // The sort dropdown's tag (2 to 8; any other: start, then stop).
+    void sortChosenByUser(int tag);
+
+    // The totals of the listed records, as the decimal-format setting shows them; one pass over
+    // the list for both.
+    struct Totals {
+        QString totalHoursString;
+        QString totalRevenueString;
+    };
+    Totals totals() const;
+
+    // What the selection allows: duplicate, mark, archive and delete need a selected record; stop
+    // and copy-start a running one.
+    bool recordActionsOffered() const;
+    OLEintrag *selectedRecord() const;
+
+    bool offersNewCommand() const override { return true; }
+    void newButtonPressed() override;
+    void duplicateButtonPressed();
+    void markButtonPressed();
+    void archiveButtonPressed();
+    void deleteButtonPressed();
+    void stopButtonPressed();
+    void copyStartButtonPressed();
+
+    // The row actions, in the order the context menu offers them; a row past the list does nothing.
+    enum class RowAction { duplicate, mark, archive, remove };
+    static constexpr RowAction rowActions[]
+        = {RowAction::duplicate, RowAction::mark, RowAction::archive, RowAction::remove};
+    void rowActionChosen(RowAction action, std::size_t row);
+
+    void selectLastRecord();
+    void selectRecord(OLEintrag *record);
+
+private:
+    struct Chosen {
+        ManagedObject *object = nullptr;
+        std::optional<QString> name;
+    };
+    Chosen &chosen(FilterLevel level);
+    ManagedObject *chosenObject(FilterLevel level);
+    void initialiseFirstPeriod();
+    void giveDefaultPredicates();
+    void refreshAfterFilterChange();
+
+    ListController records_;
+    ListController clients_;
+    ListController jobs_;
+    ListController tasks_;
+    Chosen chosenClient_;
+    Chosen chosenJob_;
+    Chosen chosenTask_;
+    // None until the first show has chosen the period.
+    std::optional<RecordsPeriod> period_;
+};

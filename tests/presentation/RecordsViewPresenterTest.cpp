@@ -1,0 +1,192 @@
+#include "presentation/RecordsViewPresenter.h"
+
+#include "model/ModelBuilders.h"
+#include "presentation/ScriptedDialogs.h"
+#include "support/LocalTime.h"
+#include "support/QtPrinting.h"
+#include "util/PeriodBounds.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using Level = RecordsViewPresenter::FilterLevel;
+using Kind = RecordsPeriod::Kind;
+
+// Thursday 7 March 2024, 10:15; records are made before the view first shows.
+class RecordsViewPresenterTest : public ModelTest {
+protected:
+    RecordsViewPresenterTest() { Clock::fix(now); }
+
+    void show() { view.pageWillAppear(); }
+    OLEintrag *finished(OLAuftrag *onJob, Timestamp start, int minutes, OLAufgabe *onTask = nullptr)
+    {
+        return record(onJob, onTask, start, start.addingSeconds(minutes * 60.0));
+    }
+    QStringList listedJobs() const
+    {
+        QStringList names;
+        for (ManagedObject *object : view.records().arrangedObjects()) {
+            const OLAuftrag *onJob = static_cast<OLEintrag *>(object)->auftrag();
+            names << (onJob ? onJob->name() : QStringLiteral("-"));
+        }
+        return names;
+    }
+
+    const Timestamp now = localTime(2024, 3, 7, 10, 15);
+    QTemporaryDir folder;
+    OLBenutzerEinstellungen settings{folder.filePath(QStringLiteral("chronell.conf"))};
+    ScriptedDialogs dialogs;
+    RecordsViewPresenter view{*context, settings, dialogs};
+};
+
+TEST_F(RecordsViewPresenterTest, AFirstShowWithoutRecordsCoversThePresentYearAndSelectsNothing)
+{
+    show();
+    ASSERT_TRUE(view.period());
+    EXPECT_EQ(view.period()->start(), localTime(2024, 1, 1));
+    EXPECT_EQ(view.period()->stop(), endOfTheYear(now));
+    EXPECT_FALSE(view.recordActionsOffered());
+    EXPECT_EQ(view.totals().totalRevenueString, "0.00");
+}
+
+TEST_F(RecordsViewPresenterTest, AFirstShowRunsFromTheFirstStartToTheEndOfTodayAndSelectsTheLastRow)
+{
+    OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+    finished(site, localTime(2024, 2, 20, 9), 30);
+    OLEintrag *last = finished(site, localTime(2024, 3, 6, 9), 30);
+    show();
+    EXPECT_EQ(view.period()->start(), localTime(2024, 2, 20, 9));
+    EXPECT_EQ(view.period()->stop(), endOfTheDay(now));
+    EXPECT_EQ(view.selectedRecord(), last);
+    EXPECT_EQ(view.records().arrangedObjects().size(), 2u);
+}
+
+// Three records of 20 minutes: decimal hours are rounded per record (0.33 each), the clock adds
+// the seconds.
+TEST_F(RecordsViewPresenterTest, TotalsFollowTheDecimalSettingAndTheListedRecordsOnly)
+{
+    OLAuftraggeber *acme = client(QStringLiteral("Acme"));
+    acme->setStundensatz(Decimal::fromInt(60));
+    OLAuftrag *site = job(QStringLiteral("Website"), acme);
+    for (int day : {4, 5, 6})
+        finished(site, localTime(2024, 3, day, 9), 20);
+    finished(site, localTime(2024, 2, 1, 9), 20); // outside the week chosen below
+    show();
+    view.periodChosenByUser(Kind::week);
+    EXPECT_EQ(view.records().arrangedObjects().size(), 3u) << "the week of Thursday 7 March";
+    EXPECT_EQ(view.totals().totalHoursString, "01h 00m");
+    EXPECT_EQ(view.totals().totalRevenueString, "60.00");
+    settings.setZeitFormatDezimal(true);
+    EXPECT_EQ(view.totals().totalHoursString, "0.99h");
+}
+
+// The task filter brings its job's and client's names along and narrows their lists; two clients
+// of one name are one choice.
+TEST_F(RecordsViewPresenterTest, ATaskChoiceSelectsItsJobAndClientByName)
+{
+    OLAuftraggeber *acme = client(QStringLiteral("Acme"));
+    OLAuftraggeber *twin = client(QStringLiteral("Acme"));
+    OLAuftraggeber *other = client(QStringLiteral("Other"));
+    OLAuftrag *site = job(QStringLiteral("Website"), acme);
+    OLAuftrag *twinSite = job(QStringLiteral("Website"), twin);
+    job(QStringLiteral("Hosting"), other);
+    OLAufgabe *design = task(QStringLiteral("Design"), twinSite);
+    finished(site, localTime(2024, 3, 5, 9), 30, task(QStringLiteral("Design"), site));
+    finished(twinSite, localTime(2024, 3, 5, 11), 30, design);
+    finished(site, localTime(2024, 3, 5, 13), 30);
+    show();
+
+    const QStringList tasks = view.filterTitles(Level::task);
+    view.filterChosenByUser(Level::task, int(tasks.indexOf(QStringLiteral("Design"))));
+    EXPECT_EQ(view.filterTitles(Level::client).value(view.filterIndex(Level::client)), "Acme");
+    EXPECT_EQ(view.filterTitles(Level::job).value(view.filterIndex(Level::job)), "Website");
+    EXPECT_EQ(view.filterTitles(Level::job), QStringList({"Records of any job", "Website", "Website"}))
+        << "the jobs of the clients named Acme";
+    EXPECT_EQ(listedJobs(), QStringList({"Website", "Website"})) << "both Design records, not the third";
+
+    view.filterChosenByUser(Level::client, 0);
+    EXPECT_EQ(view.filterIndex(Level::job), 0) << "a client choice resets job and task";
+    EXPECT_EQ(view.filterIndex(Level::task), 0);
+    EXPECT_EQ(view.records().arrangedObjects().size(), 3u);
+}
+
+TEST_F(RecordsViewPresenterTest, ANewRecordIsBookedOnTheFilterChoicesAndStaysListed)
+{
+    OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+    finished(site, localTime(2024, 3, 5, 9), 30);
+    finished(job(QStringLiteral("Hosting"), client(QStringLiteral("Other"))), localTime(2024, 3, 5, 10), 30);
+    show();
+    view.filterChosenByUser(
+        Level::job, int(view.filterTitles(Level::job).indexOf(QStringLiteral("Website"))));
+    view.newButtonPressed();
+    OLEintrag *made = view.selectedRecord();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->auftrag(), site);
+    EXPECT_FALSE(made->stopZeit());
+    EXPECT_EQ(listedJobs(), QStringList({"Website", "Website"}));
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(RecordsViewPresenterTest, ButtonsAndRowActionsActOnTheirRecords)
+{
+    OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+    OLEintrag *first = finished(site, localTime(2024, 3, 5, 9), 30);
+    OLEintrag *second = finished(site, localTime(2024, 3, 6, 9), 30);
+    second->setMarkiert(true);
+    ASSERT_TRUE(context->save());
+    show();
+
+    ManagedObject *both[] = {first, second};
+    view.records().setSelectedObjects(both);
+    view.markButtonPressed();
+    EXPECT_TRUE(first->getMarkiert());
+    EXPECT_FALSE(second->getMarkiert()) << "each flips on its own";
+
+    view.rowActionChosen(RecordsViewPresenter::RowAction::archive, 5);
+    EXPECT_FALSE(first->getArchiviert()) << "a row past the list does nothing";
+    view.rowActionChosen(RecordsViewPresenter::RowAction::archive, 0);
+    EXPECT_TRUE(first->getArchiviert());
+    EXPECT_FALSE(context->hasChanges()) << "a row's archive saves at once";
+
+    dialogs.alertAnswers = {1};
+    view.rowActionChosen(RecordsViewPresenter::RowAction::remove, 1);
+    EXPECT_EQ(view.records().arrangedObjects().size(), 2u) << "cancelled";
+    dialogs.alertAnswers = {0};
+    view.rowActionChosen(RecordsViewPresenter::RowAction::remove, 1);
+    EXPECT_EQ(view.records().arrangedObjects().size(), 1u);
+}
+
+TEST_F(RecordsViewPresenterTest, StopAndCopyStartActOnARunningRecordOnly)
+{
+    OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+    OLEintrag *running = record(site, nullptr, localTime(2024, 3, 7, 9));
+    show();
+    view.selectRecord(running);
+    view.copyStartButtonPressed();
+    EXPECT_EQ(running->stopZeit(), running->startZeit());
+    view.stopButtonPressed();
+    EXPECT_EQ(running->stopZeit(), running->startZeit()) << "a finished record does not stop again";
+
+    running->setStopZeit(std::nullopt);
+    view.stopButtonPressed();
+    EXPECT_EQ(running->stopZeit(), localTime(2024, 3, 7, 10, 15));
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(RecordsViewPresenterTest, WeekThenPreviousTwiceShowsTheWeekTwoWeeksBack)
+{
+    OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+    finished(site, localTime(2024, 2, 21, 9), 30);
+    finished(site, localTime(2024, 3, 6, 9), 30);
+    show();
+    view.periodChosenByUser(Kind::week);
+    view.periodMovedByUser(-1);
+    view.periodMovedByUser(-1);
+    EXPECT_EQ(view.period()->shift(), -2);
+    ASSERT_EQ(view.records().arrangedObjects().size(), 1u);
+    EXPECT_EQ(static_cast<OLEintrag *>(view.records().arrangedObjects().front())->startZeit(),
+        localTime(2024, 2, 21, 9));
+}
+
+} // namespace
