@@ -141,16 +141,16 @@ QString decimalNumberToString(const std::optional<Decimal> &number)
     return format(&Formatters::plainFormatter, number);
 }
 
-Decimal decimalNumberFromString(const QString &text)
+std::optional<Decimal> decimalNumberFromStringIfValid(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return Decimal();
+        return std::nullopt;
     const icu::UnicodeString input(
         reinterpret_cast<const char16_t *>(trimmed.utf16()), std::int32_t(trimmed.size()));
     const std::shared_ptr<Formatters> formatters = currentFormatters();
     if (!formatters->parser)
-        return Decimal();
+        return std::nullopt;
 
     icu::Formattable parsed;
     icu::ParsePosition position(0);
@@ -159,15 +159,19 @@ Decimal decimalNumberFromString(const QString &text)
         formatters->parser->parse(input, parsed, position);
     }
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
-        return Decimal();
+        return std::nullopt;
 
     // The parser hands out the exact digits, with a power of ten for very large or small numbers.
     UErrorCode status = U_ZERO_ERROR;
     const icu::StringPiece digits = parsed.getDecimalNumber(status);
     if (U_FAILURE(status))
-        return Decimal();
-    return Decimal::fromScientificString(std::string_view(digits.data(), std::size_t(digits.length())))
-        .value_or(Decimal());
+        return std::nullopt;
+    return Decimal::fromScientificString(std::string_view(digits.data(), std::size_t(digits.length())));
+}
+
+Decimal decimalNumberFromString(const QString &text)
+{
+    return decimalNumberFromStringIfValid(text).value_or(Decimal());
 }
 
 bool isNotNilOrNull(const std::optional<Decimal> &number)

@@ -25,6 +25,9 @@ QString decimalNumberToString(const std::optional<Decimal> &number);
 // The text read as the decimal style of the locale writes it ("1.234,5" in German). Surrounding
 // blanks are ignored; a text that is not wholly a number gives zero.
 Decimal decimalNumberFromString(const QString &text);
+// The same reading, but nothing for a text that is empty or not wholly a number, so that a form
+// can refuse it instead of storing zero.
+std::optional<Decimal> decimalNumberFromStringIfValid(const QString &text);
 
 // The presence test of every stored amount: present and not NaN. A present zero is present.
 bool isNotNilOrNull(const std::optional<Decimal> &number);

@@ -1,0 +1,196 @@
+#include "presentation/RecordFormPresenter.h"
+
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "model/OLCoreDataPredicates.h"
+#include "model/OLEintrag.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "util/DateTexts.h"
+#include "util/DecimalFormatting.h"
+#include "util/Localization.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+const SortDescriptor byName[] = {{QStringLiteral("name"), true, true}};
+
+Error refusal(const char *key, const QStringList &arguments)
+{
+    QString message = Localization::text(key);
+    for (const QString &argument : arguments)
+        message = message.arg(argument);
+    return Error{QStringLiteral("RecordForm"), 1, message, {}, nullptr};
+}
+
+// Items by name; a name that several items share shows whose it is, so each can be told apart.
+template <class Level, class Owner>
+std::vector<RecordFormPresenter::Item> itemsOf(const std::vector<ManagedObject *> &objects, Owner owner)
+{
+    QHash<QString, int> uses;
+    for (const ManagedObject *object : objects)
+        ++uses[static_cast<const Level *>(object)->name().toCaseFolded()];
+    std::vector<RecordFormPresenter::Item> items;
+    items.reserve(objects.size() + 1);
+    for (ManagedObject *object : objects) {
+        const QString name = static_cast<const Level *>(object)->name();
+        const QString ownerName = owner(static_cast<const Level *>(object));
+        items.push_back({uses.value(name.toCaseFolded()) > 1 && !ownerName.isEmpty()
+                ? QStringLiteral("%1 (%2)").arg(name, ownerName)
+                : name,
+            object});
+    }
+    items.push_back({Localization::text("DROPDOWN_NONE"), nullptr});
+    return items;
+}
+
+} // namespace
+
+RecordFormPresenter::RecordFormPresenter(OLBenutzerEinstellungen &settings)
+    : settings_(settings)
+{
+}
+
+std::vector<RecordFormPresenter::Item> RecordFormPresenter::jobItems() const
+{
+    if (!record_ || !record_->context())
+        return {};
+    const std::optional<Predicate> shown = OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(
+        nullptr, settings_.versteckeArchivierteObjekte());
+    return itemsOf<OLAuftrag>(
+        record_->context()->fetch(OLAuftrag::entityName, shown ? &*shown : nullptr, byName),
+        [](const OLAuftrag *job) { return job->auftraggeber() ? job->auftraggeber()->name() : QString(); });
+}
+
+std::vector<RecordFormPresenter::Item> RecordFormPresenter::taskItems() const
+{
+    if (!record_ || !record_->context())
+        return {};
+    std::optional<Predicate> shown = OLCoreDataPredicates::predicateFuerAufgabeMitFilter(
+        nullptr, settings_.versteckeArchivierteObjekte());
+    std::vector<ManagedObject *> tasks
+        = record_->context()->fetch(OLAufgabe::entityName, shown ? &*shown : nullptr, byName);
+    if (const OLAuftrag *job = record_->auftrag())
+        std::erase_if(
+            tasks, [job](ManagedObject *task) { return static_cast<OLAufgabe *>(task)->auftrag() != job; });
+    return itemsOf<OLAufgabe>(
+        tasks, [](const OLAufgabe *task) { return task->auftrag() ? task->auftrag()->name() : QString(); });
+}
+
+int RecordFormPresenter::indexOf(const std::vector<Item> &items, const ManagedObject *object)
+{
+    const auto found
+        = std::ranges::find_if(items, [object](const Item &item) { return item.object == object; });
+    return found == items.end() ? int(items.size()) - 1 : int(found - items.begin());
+}
+
+Status RecordFormPresenter::jobChosenByUser(const Item &item)
+{
+    if (!record_)
+        return success();
+    return record_->setGewaehlterAuftrag(static_cast<OLAuftrag *>(item.object));
+}
+
+Status RecordFormPresenter::taskChosenByUser(const Item &item)
+{
+    if (!record_)
+        return success();
+    if (!item.object) {
+        record_->setAufgabe(nullptr);
+        return save();
+    }
+    return record_->setGewaehlteAufgabe(static_cast<OLAufgabe *>(item.object));
+}
+
+QString RecordFormPresenter::amountText(Amount amount) const
+{
+    if (!record_)
+        return {};
+    const std::optional<Decimal> value = amount == Amount::rate ? record_->stundensatz()
+        : amount == Amount::surcharge                           ? record_->zuschlag()
+                                                                : record_->abzug();
+    return isNotNilOrNull(value) ? decimalNumberToString(value) : QString();
+}
+
+Status RecordFormPresenter::amountEditedByUser(Amount amount, const QString &text)
+{
+    if (!record_)
+        return success();
+    std::optional<Decimal> value;
+    if (!text.trimmed().isEmpty()) {
+        value = decimalNumberFromStringIfValid(text);
+        if (!value)
+            return refusal("FORM_ERROR_NOT_A_NUMBER",
+                {text.trimmed(), decimalNumberToString(Decimal::fromDouble(12.5))});
+    }
+    switch (amount) {
+    case Amount::rate:
+        record_->setStundensatz(value);
+        break;
+    case Amount::surcharge:
+        record_->setZuschlag(value);
+        break;
+    case Amount::deduction:
+        record_->setAbzug(value);
+        break;
+    }
+    return save();
+}
+
+int RecordFormPresenter::typeSegment(Amount amount) const
+{
+    if (!record_)
+        return 0;
+    return amount == Amount::deduction ? record_->abzugTyp() : record_->zuschlagTyp();
+}
+
+Status RecordFormPresenter::typeChosenByUser(Amount amount, int segment)
+{
+    if (!record_)
+        return success();
+    const std::int32_t type = segment == 0 ? 0 : 1;
+    if (amount == Amount::deduction)
+        record_->setAbzugTyp(type);
+    else
+        record_->setZuschlagTyp(type);
+    return save();
+}
+
+Status RecordFormPresenter::noteEditedByUser(const QString &note)
+{
+    if (!record_)
+        return success();
+    record_->setNotiz(note.isEmpty() ? std::nullopt : std::optional(note));
+    return save();
+}
+
+Status RecordFormPresenter::startEditedByUser(Timestamp start)
+{
+    if (!record_)
+        return success();
+    if (const std::optional<Timestamp> stop = record_->stopZeit(); stop && start > *stop)
+        return refusal("FORM_ERROR_STOP_BEFORE_START",
+            {formattedShortDateAndTimeString(*stop), formattedShortDateAndTimeString(start)});
+    record_->setStartZeit(start);
+    return save();
+}
+
+Status RecordFormPresenter::stopEditedByUser(Timestamp stop)
+{
+    if (!record_)
+        return success();
+    if (const std::optional<Timestamp> start = record_->startZeit(); start && stop < *start)
+        return refusal("FORM_ERROR_STOP_BEFORE_START",
+            {formattedShortDateAndTimeString(stop), formattedShortDateAndTimeString(*start)});
+    record_->setStopZeit(stop);
+    return save();
+}
+
+Status RecordFormPresenter::save() const
+{
+    ObjectContext *context = record_->context();
+    return context && context->hasChanges() ? context->save() : success();
+}
