@@ -2,7 +2,8 @@
 // (ChronellApplication with the main window) until the window has painted itself once, or, with
 // --open-only, a program that only opens the store, as chronell-cli does. Prints the milliseconds from the
 // moment in CHRONELL_BENCH_EXEC_NS (the script's clock just before it started this process, in
-// nanoseconds of CLOCK_REALTIME) to that point, then ends at once.
+// nanoseconds of CLOCK_REALTIME) to that point and the processor time used until then, then ends
+// at once.
 #include "app/AppDelegate.h"
 #include "app/ChronellApplication.h"
 #include "model/Entities.h"
@@ -27,7 +28,12 @@ void printSinceExec(const char *what)
     clock_gettime(CLOCK_REALTIME, &now);
     const double execNs = std::strtod(std::getenv("CHRONELL_BENCH_EXEC_NS"), nullptr);
     const double nowNs = double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-    std::printf("%s %.1f\n", what, (nowNs - execNs) / 1e6);
+    // The processor time the process has used so far: on a busy machine the wall time grows with
+    // the load, this does not.
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf(
+        "%s %.1f %.1f\n", what, (nowNs - execNs) / 1e6, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
     std::fflush(stdout);
 }
 

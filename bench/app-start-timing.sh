@@ -27,30 +27,34 @@ mkdir -p "$folder"
 "$build/bench/cli-make-store" "$folder/db.sqlite" "$records"
 program=$build/bench/app-first-paint
 
-# One run: the program's own figure (ms from exec) and its peak resident memory (KiB).
+# One run: the program's own figures (ms from exec, ms of processor time) and its peak resident
+# memory (KiB).
 run() {
   CHRONELL_BENCH_EXEC_NS=$(date +%s%N) /usr/bin/time -f "%M" -o "$home/time" "$program" "$@" >"$home/out"
-  echo "$(cut -d ' ' -f 2 "$home/out") $(cat "$home/time")"
+  echo "$(cut -d ' ' -f 2-3 "$home/out") $(cat "$home/time")"
+}
+
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 measure() {
   local label=$1
   shift
-  local times=() peak=0
+  local times=() cpus=() peak=0
   CHRONELL_BENCH_EXEC_NS=0 "$program" "$@" >/dev/null 2>&1 || true # warm the file cache
   for ((i = 0; i < runs; i++)); do
-    local ms rss
-    read -r ms rss < <(run "$@")
+    local ms cpu rss
+    read -r ms cpu rss < <(run "$@")
     times+=("$ms")
+    cpus+=("$cpu")
     ((rss > peak)) && peak=$rss
   done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  printf '| %s | %s ms | %s MiB |\n' "$label" "$median" "$((peak / 1024))"
+  printf '| %s | %s ms | %s ms | %s MiB |\n' "$label" "$(median "${times[@]}")" "$(median "${cpus[@]}")" "$((peak / 1024))"
 }
 
 echo "records: $records, runs: $runs, load: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-echo "| from exec to | time (median) | peak memory |"
-echo "|---|---|---|"
+echo "| from exec to | wall time (median) | processor time (median) | peak memory |"
+echo "|---|---|---|---|"
 measure "the store opened (no window)" --open-only
 measure "the main window painted (Xvfb)"
