@@ -18,12 +18,10 @@ namespace {
 
 const SortDescriptor byName[] = {{QStringLiteral("name"), true, true}};
 
-Error refusal(const char *key, const QStringList &arguments)
+// One pass over the pattern, so that a "%2" typed into a field stays as it is.
+Error refusal(const char *key, const QString &first, const QString &second)
 {
-    QString message = Localization::text(key);
-    for (const QString &argument : arguments)
-        message = message.arg(argument);
-    return Error{QStringLiteral("RecordForm"), 1, message, {}, nullptr};
+    return Error{QStringLiteral("RecordForm"), 1, Localization::text(key).arg(first, second), {}, nullptr};
 }
 
 // Items by name; a name that several items share shows whose it is, so each can be told apart.
@@ -172,8 +170,8 @@ Status RecordFormPresenter::startEditedByUser(Timestamp start)
     if (!record_)
         return success();
     if (const std::optional<Timestamp> stop = record_->stopZeit(); stop && start > *stop)
-        return refusal("FORM_ERROR_STOP_BEFORE_START",
-            {formattedShortDateAndTimeString(*stop), formattedShortDateAndTimeString(start)});
+        return refusal("FORM_ERROR_STOP_BEFORE_START", formattedShortDateAndTimeString(*stop),
+            formattedShortDateAndTimeString(start));
     record_->setStartZeit(start);
     return save();
 }
@@ -183,8 +181,8 @@ Status RecordFormPresenter::stopEditedByUser(Timestamp stop)
     if (!record_)
         return success();
     if (const std::optional<Timestamp> start = record_->startZeit(); start && stop < *start)
-        return refusal("FORM_ERROR_STOP_BEFORE_START",
-            {formattedShortDateAndTimeString(stop), formattedShortDateAndTimeString(*start)});
+        return refusal("FORM_ERROR_STOP_BEFORE_START", formattedShortDateAndTimeString(stop),
+            formattedShortDateAndTimeString(*start));
     record_->setStopZeit(stop);
     return save();
 }

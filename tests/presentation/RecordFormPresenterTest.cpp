@@ -82,6 +82,7 @@ TEST_F(RecordFormPresenterTest, AmountsTakeNumbersOfTheLocaleAndRefuseOtherText)
         {"en_US", "  ", true, std::nullopt},
         {"en_US", "ninety", false, Decimal::fromInt(80)},
         {"en_US", "12 h", false, Decimal::fromInt(80)},
+        {"en_US", "%2", false, Decimal::fromInt(80)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.text);
