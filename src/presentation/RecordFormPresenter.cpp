@@ -121,8 +121,8 @@ Status RecordFormPresenter::amountEditedByUser(Amount amount, const QString &tex
     if (!text.trimmed().isEmpty()) {
         value = decimalNumberFromStringIfValid(text);
         if (!value)
-            return refusal("FORM_ERROR_NOT_A_NUMBER",
-                {text.trimmed(), decimalNumberToString(Decimal::fromDouble(12.5))});
+            return refusal(
+                "FORM_ERROR_NOT_A_NUMBER", text.trimmed(), decimalNumberToString(Decimal::fromDouble(12.5)));
     }
     switch (amount) {
     case Amount::rate:
