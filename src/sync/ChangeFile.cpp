@@ -1,0 +1,122 @@
+#include "sync/ChangeFile.h"
+
+#include "sync/ChangeCoding.h"
+#include "sync/SyncErrors.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+const QByteArray contentField = QByteArrayLiteral(",\"content\":");
+
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+Error damaged(const QString &fileName, const QString &why)
+{
+    return SyncErrors::error(
+        SyncErrors::DamagedFile, QStringLiteral("Skipped change file %1: %2").arg(fileName, why));
+}
+
+struct Envelope {
+    QJsonObject header;
+    QByteArray content;
+};
+
+// The header fields hold only numbers and a hex text, so the first ',"content":' is where the
+// content begins; the file ends with the envelope's closing brace.
+std::optional<Envelope> openEnvelope(const QByteArray &bytes)
+{
+    const qsizetype at = bytes.indexOf(contentField);
+    if (at < 0 || !bytes.endsWith('}'))
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument header = QJsonDocument::fromJson(bytes.left(at) + '}', &parseError);
+    if (parseError.error != QJsonParseError::NoError || !header.isObject())
+        return std::nullopt;
+    const qsizetype start = at + contentField.size();
+    return Envelope{header.object(), bytes.mid(start, bytes.size() - 1 - start)};
+}
+
+Result<QJsonObject> checkedContent(
+    const Envelope &envelope, const ChangeFile::Name &name, const QString &fileName)
+{
+    const QJsonValue format = envelope.header.value(QStringLiteral("format"));
+    if (!format.isDouble())
+        return damaged(fileName, QStringLiteral("no format version"));
+    if (format.toInteger() != ChangeFile::formatVersion)
+        return SyncErrors::error(SyncErrors::NewerFormat,
+            QStringLiteral("Skipped change file %1: format %2 is not understood by this version")
+                .arg(fileName)
+                .arg(format.toInteger()));
+    if (envelope.header.value(QStringLiteral("length")).toInteger(-1) != envelope.content.size())
+        return damaged(fileName, QStringLiteral("its length does not match"));
+    const QString hash = sha256(envelope.content);
+    if (envelope.header.value(QStringLiteral("sha256")).toString() != hash || hash != name.sha256)
+        return damaged(fileName, QStringLiteral("its SHA-256 does not match"));
+    QJsonParseError parseError;
+    const QJsonDocument content = QJsonDocument::fromJson(envelope.content, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !content.isObject())
+        return damaged(fileName, QStringLiteral("its content is not a JSON object"));
+    return content.object();
+}
+
+} // namespace
+
+ChangeFile::Encoded ChangeFile::encode(const ChangeBatch &batch)
+{
+    QJsonArray changes;
+    for (const Change &change : batch.changes)
+        changes.append(ChangeCoding::encode(change));
+    const QJsonObject contentObject{{QStringLiteral("device"), batch.device},
+        {QStringLiteral("sequence"), double(batch.sequence)}, {QStringLiteral("changes"), changes}};
+    const QByteArray content = QJsonDocument(contentObject).toJson(QJsonDocument::Compact);
+    const QString hash = sha256(content);
+    QByteArray bytes = QByteArrayLiteral("{\"format\":") + QByteArray::number(formatVersion)
+        + QByteArrayLiteral(",\"length\":") + QByteArray::number(content.size())
+        + QByteArrayLiteral(",\"sha256\":\"") + hash.toLatin1() + '"' + contentField + content + '}';
+    return {QStringLiteral("%1-%2.json").arg(batch.sequence).arg(hash), bytes};
+}
+
+std::optional<ChangeFile::Name> ChangeFile::parseName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,15})-([0-9a-f]{64})\\.json$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Name{match.captured(1).toLongLong(), match.captured(2)};
+}
+
+Result<ChangeBatch> ChangeFile::decode(
+    const QByteArray &bytes, const QString &fileName, const QString &device, const SyncSchema &schema)
+{
+    const std::optional<Name> name = parseName(fileName);
+    if (!name)
+        return damaged(fileName, QStringLiteral("not the name of a change file"));
+    const std::optional<Envelope> envelope = openEnvelope(bytes);
+    if (!envelope)
+        return damaged(fileName, QStringLiteral("not a change file (cut short?)"));
+    Result<QJsonObject> content = checkedContent(*envelope, *name, fileName);
+    if (!content)
+        return content.error();
+    if (content->value(QStringLiteral("device")).toString() != device
+        || content->value(QStringLiteral("sequence")).toInteger(-1) != name->sequence)
+        return damaged(fileName, QStringLiteral("it claims another device or sequence than its place"));
+    ChangeBatch batch{device, name->sequence, {}};
+    const QJsonValue changes = content->value(QStringLiteral("changes"));
+    if (!changes.isArray())
+        return damaged(fileName, QStringLiteral("it holds no list of changes"));
+    for (const QJsonValue &entry : changes.toArray()) {
+        std::optional<Change> change = ChangeCoding::decode(entry, device, schema);
+        if (!change)
+            return damaged(fileName, QStringLiteral("it holds a change this store cannot take"));
+        batch.changes.push_back(std::move(*change));
+    }
+    return batch;
+}

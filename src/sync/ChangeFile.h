@@ -1,0 +1,45 @@
+#pragma once
+
+#include "sync/Change.h"
+#include "util/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class SyncSchema;
+
+// The form of one change file, "<sequence>-<sha256>.json" in its device's folder:
+//   {"format":1,"length":<bytes of content>,"sha256":"<hex of content>","content":<content>}
+// where the content is {"device":...,"sequence":...,"changes":[...]} and each change is
+//   {"op":"create"|"set"|"delete","entity":...,"object":<uniqueIdentifier>,
+//    "property":...,"value":...  (set only),"wall":<ms>,"counter":<n>}.
+// Length and hash are over the content's exact bytes, so a file cut short or altered in any byte
+// is refused; the hash in the name makes two different files of one sequence distinct.
+namespace ChangeFile {
+
+inline constexpr int formatVersion = 1;
+
+struct Encoded {
+    QString name;
+    QByteArray bytes;
+};
+Encoded encode(const ChangeBatch &batch);
+
+// The sequence and hash a well-formed file name carries; nothing for any other name (a temporary
+// file, a sync client's "conflicted copy").
+struct Name {
+    std::int64_t sequence = 0;
+    QString sha256;
+};
+std::optional<Name> parseName(const QString &fileName);
+
+// The changes of a file found in the folder of `device`, after every check: name, format, length,
+// hash, that it claims the device and sequence it was found under, and that every change names an
+// entity and property of the schema with a value of the property's type.
+Result<ChangeBatch> decode(
+    const QByteArray &bytes, const QString &fileName, const QString &device, const SyncSchema &schema);
+
+} // namespace ChangeFile

@@ -1,0 +1,52 @@
+#include "sync/ChangeRecorder.h"
+
+#include "store/ManagedObject.h"
+#include "sync/MergeState.h"
+#include "sync/ObjectIndex.h"
+#include "sync/StoredValues.h"
+#include "sync/SyncSchema.h"
+
+namespace {
+
+bool heldAlready(const ChangeRecorder::Known &known, const ObjectKey &key, const QString &property,
+    const QJsonValue &value)
+{
+    if (!known.alreadyHeld)
+        return false;
+    const MergeState::History *history = known.alreadyHeld->find(key);
+    if (!history)
+        return false;
+    auto found = history->properties.find(property);
+    return found != history->properties.end() && found->second.value == value;
+}
+
+void recordObject(const ManagedObject &object, const ChangeRecorder::Known &known, const Stamp &stamp,
+    std::vector<Change> &changes)
+{
+    const ObjectKey key = ObjectIndex::keyOf(object);
+    const SyncSchema::Entity *entity = known.schema.entity(key.entity);
+    const MergeState::History *history = known.merged.find(key);
+    if (!entity || key.uniqueIdentifier.isEmpty() || (history && history->deleted))
+        return;
+    if (!history || !history->alive())
+        changes.push_back({Change::Kind::creation, key, {}, {}, stamp});
+    for (const SyncSchema::Property &property : entity->properties) {
+        const QJsonValue value = StoredValues::held(object, property);
+        if (value != StoredValues::expected(known.merged, known.index, key, property)
+            && !heldAlready(known, key, property.name, value))
+            changes.push_back({Change::Kind::property, key, property.name, value, stamp});
+    }
+}
+
+} // namespace
+
+std::vector<Change> ChangeRecorder::changes(const Saved &saved, const Known &known, const Stamp &stamp)
+{
+    std::vector<Change> changes;
+    for (const ManagedObject *object : saved.present)
+        recordObject(*object, known, stamp, changes);
+    for (const ObjectKey &key : saved.deleted)
+        if (known.merged.alive(key))
+            changes.push_back({Change::Kind::deletion, key, {}, {}, stamp});
+    return changes;
+}

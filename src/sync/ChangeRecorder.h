@@ -1,0 +1,35 @@
+#pragma once
+
+#include "sync/Change.h"
+
+#include <vector>
+
+class ManagedObject;
+class MergeState;
+class ObjectIndex;
+class SyncSchema;
+
+// What a save changed, as changes: each property of a saved object whose value differs from what the
+// merged changes say it should hold, each new object's creation, each deleted object's deletion.
+// Values the engine itself put there by applying merged changes agree with the merged state and
+// so are not recorded again.
+namespace ChangeRecorder {
+
+struct Saved {
+    std::vector<ManagedObject *> present; // inserted or updated
+    std::vector<ObjectKey> deleted;
+};
+
+struct Known {
+    const SyncSchema &schema;
+    const MergeState &merged;
+    const ObjectIndex &index;
+    // Changes that the store holds already but that are not yet taken into `merged` (those of a
+    // merge whose save went through while its note of the files did not): values equal to them are
+    // not this computer's edits.
+    const MergeState *alreadyHeld = nullptr;
+};
+
+std::vector<Change> changes(const Saved &saved, const Known &known, const Stamp &stamp);
+
+} // namespace ChangeRecorder

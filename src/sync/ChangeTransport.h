@@ -1,0 +1,27 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// Where the change files of all devices meet: devices/<device>/<file>. Each computer publishes
+// only into its own device's folder, and a file, once published, never changes.
+class ChangeTransport {
+public:
+    struct FileEntry {
+        QString device;
+        QString name;
+    };
+
+    virtual ~ChangeTransport() = default;
+
+    // Every file of every device's folder, whatever its name; hidden names (in-progress uploads of
+    // this program and of sync clients) are left out.
+    virtual Result<std::vector<FileEntry>> list() = 0;
+    virtual Result<QByteArray> read(const FileEntry &file) = 0;
+    // Makes the file appear whole or not at all, so that no reader ever sees half of it.
+    virtual Status publish(const FileEntry &file, const QByteArray &bytes) = 0;
+};

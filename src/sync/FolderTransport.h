@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sync/ChangeTransport.h"
+
+// The change files in a folder that a sync client (Nextcloud, Syncthing, ...) keeps in step between
+// the computers. A file is written under a hidden temporary name, flushed to the disk and renamed.
+class FolderTransport : public ChangeTransport {
+public:
+    explicit FolderTransport(QString root);
+
+    Result<std::vector<FileEntry>> list() override;
+    Result<QByteArray> read(const FileEntry &file) override;
+    Status publish(const FileEntry &file, const QByteArray &bytes) override;
+
+    const QString &root() const { return root_; }
+
+private:
+    QString deviceFolder(const QString &device) const;
+    QString root_;
+};

@@ -1,0 +1,37 @@
+#include "sync/HybridClock.h"
+
+#include "util/Clock.h"
+
+#include <cmath>
+#include <utility>
+
+HybridClock::HybridClock(QString device, WallClock wallMs)
+    : device_(std::move(device))
+    , wall_(std::move(wallMs))
+{
+}
+
+Stamp HybridClock::tick()
+{
+    const std::int64_t wall = wall_();
+    if (wall > lastWallMs_) {
+        lastWallMs_ = wall;
+        lastCounter_ = 0;
+    } else {
+        ++lastCounter_;
+    }
+    return {lastWallMs_, lastCounter_, device_};
+}
+
+void HybridClock::observe(const Stamp &seen)
+{
+    if (seen.wallMs > lastWallMs_ || (seen.wallMs == lastWallMs_ && seen.counter > lastCounter_)) {
+        lastWallMs_ = seen.wallMs;
+        lastCounter_ = seen.counter;
+    }
+}
+
+std::int64_t HybridClock::systemWallMs()
+{
+    return std::int64_t(std::floor(Clock::now().millisecondsSinceEpoch()));
+}

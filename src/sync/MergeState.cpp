@@ -1,0 +1,79 @@
+#include "sync/MergeState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// Two changes with one stamp come from one device's same moment and should agree; if a damaged
+// peer wrote different values, the greater text wins, so every computer still picks the same one.
+bool beats(const Change &change, const MergeState::Winner &winner)
+{
+    if (change.stamp != winner.stamp)
+        return change.stamp > winner.stamp;
+    auto text = [](const QJsonValue &value) {
+        return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    };
+    return text(change.value) > text(winner.value);
+}
+
+bool raise(std::optional<Stamp> &slot, const Stamp &stamp)
+{
+    if (slot && *slot >= stamp)
+        return false;
+    slot = stamp;
+    return true;
+}
+
+} // namespace
+
+bool MergeState::absorb(const Change &change)
+{
+    if (!latest_ || change.stamp > *latest_)
+        latest_ = change.stamp;
+    History &history = objects_[change.object];
+    const bool wasAlive = history.alive();
+    switch (change.kind) {
+    case Change::Kind::creation:
+        raise(history.created, change.stamp);
+        return history.alive() != wasAlive;
+    case Change::Kind::deletion: {
+        const bool wasDeleted = history.deleted.has_value();
+        raise(history.deleted, change.stamp);
+        return !wasDeleted;
+    }
+    case Change::Kind::property:
+        break;
+    }
+    auto found = history.properties.find(change.property);
+    if (found == history.properties.end()) {
+        history.properties.emplace(change.property, Winner{change.stamp, change.value});
+        return !history.deleted;
+    }
+    if (!beats(change, found->second))
+        return false;
+    const bool valueChanged = found->second.value != change.value;
+    found->second = Winner{change.stamp, change.value};
+    return valueChanged && !history.deleted;
+}
+
+const MergeState::History *MergeState::find(const ObjectKey &key) const
+{
+    auto found = objects_.find(key);
+    return found == objects_.end() ? nullptr : &found->second;
+}
+
+bool MergeState::alive(const ObjectKey &key) const
+{
+    const History *history = find(key);
+    return history && history->alive();
+}
+
+QJsonValue MergeState::expected(const ObjectKey &key, const QString &property) const
+{
+    const History *history = find(key);
+    if (!history)
+        return QJsonValue::Null;
+    auto found = history->properties.find(property);
+    return found == history->properties.end() ? QJsonValue(QJsonValue::Null) : found->second.value;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sync/Change.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+// Everything known of every object from the changes taken in: per property the value with the
+// greatest stamp, and whether the object was created or deleted. Taking in a change is a maximum
+// per property, so the result does not depend on order or repetition. A deletion is final: a
+// deleted object stays deleted whatever edits of it arrive, before or after the deletion.
+class MergeState {
+public:
+    struct Winner {
+        Stamp stamp;
+        QJsonValue value;
+    };
+    struct History {
+        std::optional<Stamp> created;
+        std::optional<Stamp> deleted;
+        std::map<QString, Winner> properties;
+
+        bool alive() const { return !deleted && (created || !properties.empty()); }
+    };
+
+    // True when the change altered what the store should hold.
+    bool absorb(const Change &change);
+
+    const History *find(const ObjectKey &key) const;
+    bool alive(const ObjectKey &key) const;
+    // The winning value of the property, null when no change set it.
+    QJsonValue expected(const ObjectKey &key, const QString &property) const;
+
+    const std::map<ObjectKey, History> &objects() const { return objects_; }
+    // The greatest stamp taken in, so that local stamps follow it.
+    const std::optional<Stamp> &latest() const { return latest_; }
+
+private:
+    std::map<ObjectKey, History> objects_;
+    std::optional<Stamp> latest_;
+};

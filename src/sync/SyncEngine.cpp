@@ -1,0 +1,229 @@
+#include "sync/SyncEngine.h"
+
+#include "sync/AppliedFiles.h"
+#include "sync/ChangeApplier.h"
+#include "sync/ChangeFile.h"
+#include "sync/ChangeInbox.h"
+#include "sync/ChangeRecorder.h"
+#include "sync/ChangeTransport.h"
+#include "sync/DeviceIdentity.h"
+#include "sync/MergeState.h"
+#include "sync/ObjectIndex.h"
+#include "sync/SyncErrors.h"
+
+#include <set>
+#include <utility>
+
+struct SyncEngine::Session {
+    Session(const QString &device, HybridClock::WallClock wall, AppliedFiles applied)
+        : clock(device, std::move(wall))
+        , applied(std::move(applied))
+    {
+    }
+
+    HybridClock clock;
+    AppliedFiles applied;
+    MergeState merged;
+    ObjectIndex index;
+    ChangeApplier::DanglingLinks dangling;
+    std::int64_t nextSequence = 1;
+    std::vector<ChangeBatch> unsent;
+    // What recording after saves did since the last merge, told with the next merge's report.
+    SyncReport recorded;
+    std::set<QString> reportedSkips;
+    ObjectContext::Token observer = 0;
+};
+
+namespace {
+
+Error storeNotSaved(const Error &cause)
+{
+    Error failure = SyncErrors::error(SyncErrors::StoreNotSaved,
+        QStringLiteral("Could not save the merged changes: %1").arg(cause.message), cause.details);
+    failure.underlying = std::make_shared<const Error>(cause);
+    return failure;
+}
+
+// A damaged file stays in the folder and is read at every merge; it is reported once.
+void reportNewSkips(std::vector<Error> skipped, std::set<QString> &reported, SyncReport &report)
+{
+    for (Error &failure : skipped)
+        if (reported.insert(failure.message).second)
+            report.skipped.push_back(std::move(failure));
+}
+
+} // namespace
+
+SyncEngine::SyncEngine(ObjectContext &context, std::span<const EntityDescription *const> entities,
+    ChangeTransport &transport, Settings settings)
+    : context_(context)
+    , schema_(entities)
+    , transport_(transport)
+    , settings_(std::move(settings))
+{
+}
+
+SyncEngine::~SyncEngine()
+{
+    detach();
+}
+
+QString SyncEngine::device() const
+{
+    return session_ ? session_->clock.device() : QString();
+}
+
+Result<SyncReport> SyncEngine::attach()
+{
+    if (session_)
+        return merge();
+    if (context_.hasChanges())
+        if (Status saved = context_.save(); !saved)
+            return storeNotSaved(saved.error());
+    Result<QString> device = DeviceIdentity::inFolder(settings_.stateFolder);
+    if (!device)
+        return device.error();
+    Result<AppliedFiles> applied = AppliedFiles::load(settings_.stateFolder, settings_.place);
+    if (!applied)
+        return applied.error();
+    auto session = std::make_unique<Session>(device.value(), settings_.wallClock, std::move(applied).value());
+    Result<ChangeInbox::Contents> inbox = ChangeInbox::collect(transport_, schema_,
+        {device.value(), [](const QString &) { return true; },
+            session->clock.wallMs() + settings_.futureToleranceMs});
+    if (!inbox)
+        return inbox.error();
+
+    // The store holds the changes of the files noted as merged; the others arrived meanwhile.
+    MergeState arrived;
+    std::vector<ChangeInbox::Received> newFiles;
+    for (ChangeInbox::Received &file : inbox->files) {
+        MergeState &into = session->applied.contains(file.id) ? session->merged : arrived;
+        for (const Change &change : file.batch.changes) {
+            into.absorb(change);
+            session->clock.observe(change.stamp);
+        }
+        if (!session->applied.contains(file.id))
+            newFiles.push_back(std::move(file));
+    }
+    session->nextSequence = inbox->ownSequence + 1;
+    session->index = ObjectIndex::of(context_, schema_);
+
+    ChangeRecorder::Saved heldNow;
+    for (const auto &[key, object] : session->index.objects())
+        heldNow.present.push_back(object);
+    for (const auto &[key, history] : session->merged.objects())
+        if (history.alive() && !session->index.find(key))
+            heldNow.deleted.push_back(key);
+    std::vector<Change> unrecorded = ChangeRecorder::changes(
+        heldNow, {schema_, session->merged, session->index, &arrived}, session->clock.tick());
+
+    session_ = std::move(session);
+    SyncReport report;
+    report.quarantined = inbox->quarantined;
+    reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
+    publish(std::move(unrecorded), report);
+    session_->dangling = ChangeApplier::danglingIn(schema_, session_->merged, session_->index);
+    session_->observer
+        = context_.addDidSaveObserver([this](const SaveNotification &saved) { recordSave(saved); });
+    return takeIn(std::move(newFiles), std::move(report));
+}
+
+Result<SyncReport> SyncEngine::merge()
+{
+    if (!session_)
+        return SyncErrors::error(SyncErrors::NotAttached, QStringLiteral("Not attached to a sync place"));
+    if (context_.hasChanges())
+        if (Status saved = context_.save(); !saved)
+            return storeNotSaved(saved.error());
+    SyncReport report;
+    publishUnsent(report);
+    Result<ChangeInbox::Contents> inbox = ChangeInbox::collect(transport_, schema_,
+        {device(), [this](const QString &id) { return !session_->applied.contains(id); },
+            session_->clock.wallMs() + settings_.futureToleranceMs});
+    if (!inbox)
+        return inbox.error();
+    report.quarantined = inbox->quarantined;
+    reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
+    return takeIn(std::move(inbox->files), std::move(report));
+}
+
+void SyncEngine::detach()
+{
+    if (!session_)
+        return;
+    context_.removeDidSaveObserver(session_->observer);
+    session_.reset();
+}
+
+Result<SyncReport> SyncEngine::takeIn(std::vector<ChangeInbox::Received> files, SyncReport report)
+{
+    std::set<ObjectKey> touched;
+    for (const ChangeInbox::Received &file : files) {
+        for (const Change &change : file.batch.changes) {
+            if (session_->merged.absorb(change))
+                touched.insert(change.object);
+            session_->clock.observe(change.stamp);
+        }
+        ++report.filesReceived;
+        report.changesReceived += int(file.batch.changes.size());
+    }
+    ChangeApplier(context_, schema_, session_->merged, session_->index, session_->dangling).apply(touched);
+    if (context_.hasChanges())
+        if (Status saved = context_.save(); !saved)
+            return storeNotSaved(saved.error());
+    for (const ChangeInbox::Received &file : files)
+        session_->applied.add(file.id);
+    if (!files.empty())
+        if (Status noted = session_->applied.save(); !noted)
+            return noted.error();
+    report.changesSent += std::exchange(session_->recorded.changesSent, 0);
+    for (Error &failure : std::exchange(session_->recorded.unsent, {}))
+        report.unsent.push_back(std::move(failure));
+    return report;
+}
+
+void SyncEngine::recordSave(const SaveNotification &saved)
+{
+    Session &session = *session_;
+    ChangeRecorder::Saved changed;
+    for (ManagedObject *object : saved.inserted) {
+        const ObjectKey key = ObjectIndex::keyOf(*object);
+        if (!key.uniqueIdentifier.isEmpty())
+            session.index.add(key, object);
+        changed.present.push_back(object);
+    }
+    changed.present.insert(changed.present.end(), saved.updated.begin(), saved.updated.end());
+    for (ManagedObject *object : saved.deleted) {
+        const ObjectKey key = ObjectIndex::keyOf(*object);
+        if (session.index.find(key) == object)
+            session.index.remove(key);
+        changed.deleted.push_back(key);
+    }
+    publish(ChangeRecorder::changes(changed, {schema_, session.merged, session.index}, session.clock.tick()),
+        session.recorded);
+}
+
+void SyncEngine::publish(std::vector<Change> changes, SyncReport &report)
+{
+    if (changes.empty())
+        return;
+    for (const Change &change : changes)
+        session_->merged.absorb(change);
+    report.changesSent += int(changes.size());
+    session_->unsent.push_back({device(), session_->nextSequence++, std::move(changes)});
+    publishUnsent(report);
+}
+
+void SyncEngine::publishUnsent(SyncReport &report)
+{
+    std::vector<ChangeBatch> &unsent = session_->unsent;
+    while (!unsent.empty()) {
+        const ChangeFile::Encoded file = ChangeFile::encode(unsent.front());
+        if (Status published = transport_.publish({device(), file.name}, file.bytes); !published) {
+            report.unsent.push_back(published.error());
+            return;
+        }
+        session_->applied.add(AppliedFiles::idOf(device(), file.name));
+        unsent.erase(unsent.begin());
+    }
+}

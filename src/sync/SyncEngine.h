@@ -1,0 +1,71 @@
+#pragma once
+
+#include "store/EntityDescription.h"
+#include "store/ObjectContext.h"
+#include "sync/ChangeInbox.h"
+#include "sync/HybridClock.h"
+#include "sync/SyncReport.h"
+#include "sync/SyncSchema.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class ChangeTransport;
+
+// Keeps one store in step with the stores of the user's other computers through change files. While
+// attached it records what every save of the context changed into this device's change files; a
+// merge takes in the other devices' files, applies the merged result to the context and saves it
+// once. Merging is per property, greatest stamp wins; a deletion is final (an edit racing a
+// deletion is dropped wherever it arrives). So every computer reaches the same store from the same
+// set of files, in any order, with repetitions.
+class SyncEngine {
+public:
+    struct Settings {
+        // Beside the store: the device identifier and the note of the merged files.
+        QString stateFolder;
+        // What names the transport's place (the folder's path, the server's address): notes made for
+        // another place do not count.
+        QString place;
+        // A change stamped further ahead of the local clock than this is quarantined.
+        std::int64_t futureToleranceMs = 24 * 60 * 60 * 1000;
+        HybridClock::WallClock wallClock = &HybridClock::systemWallMs;
+    };
+
+    SyncEngine(ObjectContext &context, std::span<const EntityDescription *const> entities,
+        ChangeTransport &transport, Settings settings);
+    ~SyncEngine();
+    SyncEngine(const SyncEngine &) = delete;
+    SyncEngine &operator=(const SyncEngine &) = delete;
+
+    // Records what the store holds that the change files do not (the first attach: all of it; later:
+    // edits made while detached), starts recording every save, and merges.
+    Result<SyncReport> attach();
+    // Saves pending edits of the context (recording them), takes in the new files and saves the result.
+    Result<SyncReport> merge();
+    // Stops recording. Edits saved while detached are recorded at the next attach.
+    void detach();
+
+    bool attached() const { return session_ != nullptr; }
+    // This computer's device identifier; empty until attached.
+    QString device() const;
+
+private:
+    struct Session;
+    // Takes the files' changes into the merged state, applies what changed, saves and notes the files.
+    Result<SyncReport> takeIn(std::vector<ChangeInbox::Received> files, SyncReport report);
+    void recordSave(const SaveNotification &saved);
+    // Takes this computer's changes into the merged state and writes them as the next change file.
+    void publish(std::vector<Change> changes, SyncReport &report);
+    // Writes the change files a failure held back, oldest first.
+    void publishUnsent(SyncReport &report);
+
+    ObjectContext &context_;
+    SyncSchema schema_;
+    ChangeTransport &transport_;
+    Settings settings_;
+    std::unique_ptr<Session> session_;
+};

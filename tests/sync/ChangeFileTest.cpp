@@ -1,0 +1,156 @@
+#include "sync/ChangeFile.h"
+
+#include "model/Entities.h"
+#include "sync/SyncErrors.h"
+#include "sync/SyncSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString device = QStringLiteral("0b5a3c8e-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
+
+const SyncSchema &schema()
+{
+    static const std::vector<const EntityDescription *> descriptions = chronellEntityDescriptions();
+    static const SyncSchema schema(descriptions);
+    return schema;
+}
+
+ChangeBatch sampleBatch()
+{
+    const ObjectKey job{QStringLiteral("OLAuftrag"), QStringLiteral("JOB-1")};
+    const ObjectKey record{QStringLiteral("OLEintrag"), QStringLiteral("REC-1")};
+    const Stamp stamp{1'765'612'800'000, 3, device};
+    return {device, 42,
+        {
+            {Change::Kind::creation, job, {}, {}, stamp},
+            {Change::Kind::property, job, QStringLiteral("name"), QStringLiteral("Website"), stamp},
+            {Change::Kind::property, job, QStringLiteral("stundensatz"), QStringLiteral("85.5"), stamp},
+            {Change::Kind::property, record, QStringLiteral("auftrag"), QStringLiteral("JOB-1"), stamp},
+            {Change::Kind::property, record, QStringLiteral("notiz"), QJsonValue::Null, stamp},
+            {Change::Kind::deletion, {QStringLiteral("OLAufgabe"), QStringLiteral("T-9")}, {}, {}, stamp},
+        }};
+}
+
+bool sameChange(const Change &a, const Change &b)
+{
+    return a.kind == b.kind && a.object == b.object && a.property == b.property && a.value == b.value
+        && a.stamp == b.stamp;
+}
+
+TEST(ChangeFileTest, AFileReadsBackAsWritten)
+{
+    const ChangeBatch batch = sampleBatch();
+    const ChangeFile::Encoded file = ChangeFile::encode(batch);
+    EXPECT_TRUE(file.name.startsWith(QStringLiteral("42-")));
+    Result<ChangeBatch> read = ChangeFile::decode(file.bytes, file.name, device, schema());
+    ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+    EXPECT_EQ(read->sequence, 42);
+    ASSERT_EQ(read->changes.size(), batch.changes.size());
+    for (std::size_t i = 0; i < batch.changes.size(); ++i)
+        EXPECT_TRUE(sameChange(read->changes[i], batch.changes[i])) << i;
+}
+
+// A damaged or foreign file: how it is made from a good one, and the code it is refused with.
+struct Fault {
+    const char *name;
+    std::function<void(QByteArray &bytes, QString &name, QString &folder)> damage;
+    int code;
+};
+
+QByteArray withContent(const QByteArray &bytes, const QByteArray &from, const QByteArray &to)
+{
+    QByteArray changed = bytes;
+    changed.replace(from, to);
+    return changed;
+}
+
+TEST(ChangeFileTest, AFileFailingACheckIsRefused)
+{
+    using SyncErrors::DamagedFile;
+    const Fault faults[] = {
+        {"cut short, as a half-copied file", [](QByteArray &bytes, QString &, QString &) { bytes.chop(40); },
+            DamagedFile},
+        {"empty", [](QByteArray &bytes, QString &, QString &) { bytes.clear(); }, DamagedFile},
+        {"one byte of the content changed",
+            [](QByteArray &bytes, QString &, QString &) {
+                bytes = withContent(bytes, "Website", "Webseite");
+            },
+            DamagedFile},
+        {"length in the header wrong",
+            [](QByteArray &bytes, QString &, QString &) {
+                bytes = withContent(bytes, "\"length\":", "\"length\":1");
+            },
+            DamagedFile},
+        {"hash in the name of another file",
+            [](QByteArray &, QString &name, QString &) {
+                name = QStringLiteral("42-%1.json").arg(QString(64, u'0'));
+            },
+            DamagedFile},
+        {"a sync client's conflicted copy",
+            [](QByteArray &, QString &name, QString &) {
+                name.replace(QStringLiteral(".json"), QStringLiteral(" (conflicted copy 2026-12-13).json"));
+            },
+            DamagedFile},
+        {"found in another device's folder",
+            [](QByteArray &, QString &, QString &folder) {
+                folder = QStringLiteral("aaaaaaaa-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
+            },
+            DamagedFile},
+        {"under another sequence",
+            [](QByteArray &, QString &name, QString &) { name.replace(0, 2, QStringLiteral("43")); },
+            DamagedFile},
+        {"written by a newer format",
+            [](QByteArray &bytes, QString &, QString &) {
+                bytes = withContent(bytes, "{\"format\":1", "{\"format\":2");
+            },
+            SyncErrors::NewerFormat},
+    };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        ChangeFile::Encoded file = ChangeFile::encode(sampleBatch());
+        QString folder = device;
+        fault.damage(file.bytes, file.name, folder);
+        Result<ChangeBatch> read = ChangeFile::decode(file.bytes, file.name, folder, schema());
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().code, fault.code);
+    }
+}
+
+// Changes this store cannot take, in a file that is otherwise sound.
+TEST(ChangeFileTest, AFileWithAChangeTheStoreCannotTakeIsRefused)
+{
+    const Stamp stamp{1000, 0, device};
+    const ObjectKey job{QStringLiteral("OLAuftrag"), QStringLiteral("J")};
+    const struct {
+        const char *name;
+        Change change;
+    } rows[] = {
+        {"unknown entity",
+            {Change::Kind::creation, {QStringLiteral("OLRechnung"), QStringLiteral("X")}, {}, {}, stamp}},
+        {"unknown property",
+            {Change::Kind::property, job, QStringLiteral("farbe"), QStringLiteral("rot"), stamp}},
+        {"identity is not a property",
+            {Change::Kind::property, job, QStringLiteral("uniqueIdentifier"), QStringLiteral("K"), stamp}},
+        {"value of the wrong type", {Change::Kind::property, job, QStringLiteral("budget"), true, stamp}},
+        {"a to-many side is not a property",
+            {Change::Kind::property, job, QStringLiteral("eintraege"), QStringLiteral("R"), stamp}},
+        {"link to an empty identifier",
+            {Change::Kind::property, job, QStringLiteral("auftraggeber"), QString(), stamp}},
+        {"object without identifier",
+            {Change::Kind::creation, {QStringLiteral("OLAuftrag"), QString()}, {}, {}, stamp}},
+        {"negative clock", {Change::Kind::creation, job, {}, {}, {-1, 0, device}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ChangeFile::Encoded file = ChangeFile::encode({device, 1, {row.change}});
+        Result<ChangeBatch> read = ChangeFile::decode(file.bytes, file.name, device, schema());
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().code, SyncErrors::DamagedFile);
+    }
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "model/Entities.h"
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "model/OLEintrag.h"
+#include "store/ObjectContext.h"
+#include "support/QtPrinting.h"
+#include "sync/FolderTransport.h"
+#include "sync/SyncEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+// One simulated computer: its own store (in memory), its own folder beside the store, its own copy
+// of the sync folder (the test plays the sync client and decides which files reach it, in which
+// order) and a wall clock the test sets.
+struct Computer {
+    explicit Computer(std::int64_t startWallMs = 1'765'612'800'000)
+        : wallMs(startWallMs)
+        , engine(*context, descriptions(), transport,
+              {besideStore.path(), QStringLiteral("test place"), 24 * 60 * 60 * 1000,
+                  [this] { return wallMs; }})
+    {
+    }
+
+    static std::span<const EntityDescription *const> descriptions()
+    {
+        static const std::vector<const EntityDescription *> all = chronellEntityDescriptions();
+        return all;
+    }
+
+    template <class T> T *insert() { return static_cast<T *>(context->insertNewObject(T::entityName)); }
+
+    template <class T> T *find(const QString &uniqueIdentifier) const
+    {
+        for (ManagedObject *object : context->fetch(T::entityName))
+            if (object->uniqueIdentifier() == uniqueIdentifier)
+                return static_cast<T *>(object);
+        return nullptr;
+    }
+
+    void save() { ASSERT_TRUE(context->save().ok()); }
+
+    SyncReport attach()
+    {
+        Result<SyncReport> report = engine.attach();
+        EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.error().message.toStdString());
+        return report.ok() ? report.value() : SyncReport{};
+    }
+    SyncReport merge()
+    {
+        Result<SyncReport> report = engine.merge();
+        EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.error().message.toStdString());
+        return report.ok() ? report.value() : SyncReport{};
+    }
+
+    // This computer's copy of the sync folder, as "device/name" paths.
+    QStringList files() const
+    {
+        QStringList found;
+        const QDir devices(syncFolder.filePath(QStringLiteral("devices")));
+        for (const QString &device : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            for (const QString &name : QDir(devices.filePath(device)).entryList(QDir::Files, QDir::Name))
+                found << device + u'/' + name;
+        return found;
+    }
+
+    // What the sync client does: brings one file from another computer's copy of the folder.
+    void receive(const Computer &from, const QString &file)
+    {
+        copyFile(from.syncFolder.filePath(QStringLiteral("devices/") + file), file);
+    }
+    void receiveAll(const Computer &from)
+    {
+        for (const QString &file : from.files())
+            receive(from, file);
+    }
+    void copyFile(const QString &source, const QString &file)
+    {
+        const QString target = syncFolder.filePath(QStringLiteral("devices/") + file);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::exists(target)) {
+            ASSERT_TRUE(QFile::copy(source, target));
+        }
+    }
+
+    QTemporaryDir besideStore;
+    QTemporaryDir syncFolder;
+    std::int64_t wallMs;
+    std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
+    FolderTransport transport{syncFolder.path()};
+    SyncEngine engine;
+};
+
+// Every stored value of every object, links by their target's identifier; changedDate, which each
+// computer sets at its own saves, left out.
+using StoreContents = std::map<QString, QString>;
+
+inline QString describe(const Value &value)
+{
+    struct Text {
+        QString operator()(std::monostate) const { return QStringLiteral("(absent)"); }
+        QString operator()(bool flag) const
+        {
+            return flag ? QStringLiteral("true") : QStringLiteral("false");
+        }
+        QString operator()(std::int64_t number) const { return QString::number(number); }
+        QString operator()(double number) const { return QString::number(number, 'g', 17); }
+        QString operator()(const Decimal &number) const { return QString::fromStdString(number.toString()); }
+        QString operator()(const QString &text) const { return u'"' + text + u'"'; }
+        QString operator()(Timestamp moment) const
+        {
+            return QString::number(moment.secondsSinceEpoch(), 'g', 17);
+        }
+        QString operator()(ManagedObject *object) const { return u'@' + object->uniqueIdentifier(); }
+    };
+    return std::visit(Text{}, value);
+}
+
+inline StoreContents contentsOf(const ObjectContext &context)
+{
+    StoreContents contents;
+    for (const EntityClass &entity : chronellEntities()) {
+        const EntityDescription &description = *entity.description;
+        for (ManagedObject *object : context.fetch(description.name)) {
+            const QString prefix
+                = QString::fromUtf8(description.name.data(), qsizetype(description.name.size())) + u'/'
+                + object->uniqueIdentifier() + u'/';
+            contents[prefix] = QStringLiteral("exists");
+            for (std::size_t i = 0; i < description.attributes.size(); ++i)
+                if (description.attributes[i].name != "changedDate")
+                    contents[prefix + QString::fromUtf8(description.attributes[i].name.data())]
+                        = describe(object->primitiveValue(int(i)));
+            for (std::size_t i = 0; i < description.relationships.size(); ++i)
+                if (!description.relationships[i].toMany)
+                    if (ManagedObject *target = object->toOne(int(i)))
+                        contents[prefix + QString::fromUtf8(description.relationships[i].name.data())]
+                            = describe(target);
+        }
+    }
+    return contents;
+}

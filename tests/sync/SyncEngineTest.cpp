@@ -1,0 +1,162 @@
+#include "SyncComputers.h"
+
+#include "sync/SyncErrors.h"
+
+namespace {
+
+Decimal decimal(const char *text)
+{
+    return *Decimal::fromString(text);
+}
+
+// Two computers attached to their copies of one sync folder; the laptop starts with a client, a job
+// and a record, and the desktop has received them.
+class SyncEngineTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        client = laptop.insert<OLAuftraggeber>();
+        client->setName(QStringLiteral("Acme"));
+        job = laptop.insert<OLAuftrag>();
+        job->setName(QStringLiteral("Website"));
+        job->setAuftraggeber(client);
+        otherJob = laptop.insert<OLAuftrag>();
+        otherJob->setName(QStringLiteral("Hosting"));
+        record = laptop.insert<OLEintrag>();
+        record->setAuftrag(job);
+        record->setStartZeit(Timestamp::fromSecondsSinceEpoch(1'765'612'800));
+        record->setStundensatz(decimal("85.50"));
+        laptop.save();
+        laptop.attach();
+        desktop.attach();
+        exchange();
+        ASSERT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+    }
+
+    // Each computer's sync client brings the other's files, then both merge.
+    void exchange()
+    {
+        laptop.receiveAll(desktop);
+        desktop.receiveAll(laptop);
+        laptop.merge();
+        desktop.merge();
+    }
+
+    Computer laptop;
+    Computer desktop{1'765'612'800'000 + 5};
+    OLAuftraggeber *client = nullptr;
+    OLAuftrag *job = nullptr;
+    OLAuftrag *otherJob = nullptr;
+    OLEintrag *record = nullptr;
+};
+
+TEST_F(SyncEngineTest, EditsOfDifferentPropertiesOnTwoComputersBothSurvive)
+{
+    record->setNotiz(QStringLiteral("Meeting"));
+    laptop.save();
+    desktop.find<OLEintrag>(record->uniqueIdentifier())->setStundensatz(decimal("90"));
+    desktop.save();
+    exchange();
+
+    EXPECT_EQ(record->notiz(), QStringLiteral("Meeting"));
+    EXPECT_EQ(record->stundensatz(), decimal("90"));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+TEST_F(SyncEngineTest, MovingARecordAndRenamingItsJobOnTwoComputersBothSurvive)
+{
+    record->setAuftrag(otherJob);
+    laptop.save();
+    desktop.find<OLAuftrag>(job->uniqueIdentifier())->setName(QStringLiteral("Web shop"));
+    desktop.save();
+    exchange();
+
+    OLEintrag *onDesktop = desktop.find<OLEintrag>(record->uniqueIdentifier());
+    ASSERT_NE(onDesktop->auftrag(), nullptr);
+    EXPECT_EQ(onDesktop->auftrag()->uniqueIdentifier(), otherJob->uniqueIdentifier());
+    EXPECT_EQ(job->name(), QStringLiteral("Web shop"));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// The greater stamp wins; a computer whose clock is an hour behind still wins with an edit it makes
+// after seeing the other's, because its stamps follow what it has seen. A merge by wall clock
+// would keep the laptop's older edit here.
+TEST_F(SyncEngineTest, AnEditMadeAfterSeeingAnotherWinsWhateverTheClocksSay)
+{
+    desktop.wallMs = laptop.wallMs - 60 * 60 * 1000;
+    record->setNotiz(QStringLiteral("first"));
+    laptop.save();
+    exchange();
+    desktop.find<OLEintrag>(record->uniqueIdentifier())->setNotiz(QStringLiteral("second"));
+    desktop.save();
+    exchange();
+
+    EXPECT_EQ(record->notiz(), QStringLiteral("second"));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// The rule for an edit racing a deletion: the deletion wins, on every computer, in either order.
+TEST_F(SyncEngineTest, ADeletionWinsOverARacingEdit)
+{
+    const QString identifier = record->uniqueIdentifier();
+    laptop.context->deleteObject(record);
+    laptop.save();
+    desktop.wallMs += 60'000; // the edit is even the later one
+    desktop.find<OLEintrag>(identifier)->setNotiz(QStringLiteral("edited meanwhile"));
+    desktop.save();
+    exchange();
+
+    EXPECT_EQ(laptop.find<OLEintrag>(identifier), nullptr);
+    EXPECT_EQ(desktop.find<OLEintrag>(identifier), nullptr);
+    EXPECT_TRUE(job->eintraege().empty());
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// Merged changes enter the store in one save and are not recorded again as this computer's own.
+TEST_F(SyncEngineTest, MergedChangesAreSavedOnceAndNotSentBack)
+{
+    record->setNotiz(QStringLiteral("Meeting"));
+    laptop.context->deleteObject(otherJob);
+    laptop.save();
+    desktop.receiveAll(laptop);
+    const QStringList desktopFilesBefore = desktop.files();
+    int saves = 0;
+    desktop.context->addDidSaveObserver([&saves](const SaveNotification &) { ++saves; });
+
+    const SyncReport report = desktop.merge();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(report.filesReceived, 1);
+    EXPECT_EQ(report.changesReceived, 2);
+    EXPECT_EQ(report.changesSent, 0);
+    EXPECT_EQ(desktop.files(), desktopFilesBefore);
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+
+    const SyncReport nothingNew = desktop.merge();
+    EXPECT_EQ(nothingNew.filesReceived, 0);
+    EXPECT_EQ(saves, 1);
+}
+
+// A record's file can arrive before the file that creates its job (a sync client brings files in
+// any order): the link is made once the job arrives.
+TEST_F(SyncEngineTest, ALinkToAnObjectNotArrivedYetIsMadeWhenItArrives)
+{
+    auto *newJob = laptop.insert<OLAuftrag>();
+    newJob->setName(QStringLiteral("Audit"));
+    laptop.save();
+    const QString jobFile = laptop.files().last();
+    record->setAuftrag(newJob);
+    laptop.save();
+    const QString recordFile = laptop.files().last();
+
+    desktop.receive(laptop, recordFile);
+    desktop.merge();
+    OLEintrag *onDesktop = desktop.find<OLEintrag>(record->uniqueIdentifier());
+    EXPECT_EQ(onDesktop->auftrag(), nullptr);
+    desktop.receive(laptop, jobFile);
+    desktop.merge();
+    ASSERT_NE(onDesktop->auftrag(), nullptr);
+    EXPECT_EQ(onDesktop->auftrag()->uniqueIdentifier(), newJob->uniqueIdentifier());
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+} // namespace
