@@ -19,6 +19,16 @@
 #include <map>
 #include <memory>
 
+// Folders of the simulated computers: in memory when the system offers a memory file system, so
+// that the tests with many files measure merging rather than the disk's flushes.
+inline QString scratchFolderTemplate()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (memory.isDir() && memory.isWritable())
+        return QStringLiteral("/dev/shm/chronell-sync-XXXXXX");
+    return QDir::tempPath() + QStringLiteral("/chronell-sync-XXXXXX");
+}
+
 // One simulated computer: its own store (in memory), its own folder beside the store, its own copy
 // of the sync folder (the test plays the sync client and decides which files reach it, in which
 // order) and a wall clock the test sets.
@@ -92,8 +102,8 @@ struct Computer {
         }
     }
 
-    QTemporaryDir besideStore;
-    QTemporaryDir syncFolder;
+    QTemporaryDir besideStore{scratchFolderTemplate()};
+    QTemporaryDir syncFolder{scratchFolderTemplate()};
     std::int64_t wallMs;
     std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
     FolderTransport transport{syncFolder.path()};
