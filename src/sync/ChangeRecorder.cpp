@@ -28,7 +28,7 @@ void recordObject(const ManagedObject &object, const ChangeRecorder::Known &know
     const MergeState::History *history = known.merged.find(key);
     if (!entity || key.uniqueIdentifier.isEmpty() || (history && history->deleted))
         return;
-    if (!history || !history->alive())
+    if ((!history || !history->alive()) && !(known.alreadyHeld && known.alreadyHeld->alive(key)))
         changes.push_back({Change::Kind::creation, key, {}, {}, stamp});
     for (const SyncSchema::Property &property : entity->properties) {
         const QJsonValue value = StoredValues::held(object, property);

@@ -93,16 +93,20 @@ Result<SyncReport> SyncEngine::attach()
     if (!inbox)
         return inbox.error();
 
-    // The store holds the changes of the files noted as merged; the others arrived meanwhile.
+    // The store holds the changes of its own files (written after its saves) and of the files noted
+    // as merged; the others arrived meanwhile.
     MergeState arrived;
     std::vector<ChangeInbox::Received> newFiles;
     for (ChangeInbox::Received &file : inbox->files) {
-        MergeState &into = session->applied.contains(file.id) ? session->merged : arrived;
+        const bool held = file.batch.device == device.value() || session->applied.contains(file.id);
+        MergeState &into = held ? session->merged : arrived;
         for (const Change &change : file.batch.changes) {
             into.absorb(change);
             session->clock.observe(change.stamp);
         }
-        if (!session->applied.contains(file.id))
+        if (held)
+            session->applied.add(file.id);
+        else
             newFiles.push_back(std::move(file));
     }
     session->nextSequence = inbox->ownSequence + 1;

@@ -9,6 +9,7 @@
 #include "support/QtPrinting.h"
 #include "sync/FolderTransport.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +30,27 @@ inline QString scratchFolderTemplate()
     return QDir::tempPath() + QStringLiteral("/chronell-sync-XXXXXX");
 }
 
+// The real folder, whose writes can be made to fail as on a full disk.
+struct FolderWithFaults : FolderTransport {
+    using FolderTransport::FolderTransport;
+    Status publish(const FileEntry &file, const QByteArray &bytes) override
+    {
+        if (diskFull)
+            return SyncErrors::error(
+                SyncErrors::FolderUnavailable, QStringLiteral("No space left on device"));
+        return FolderTransport::publish(file, bytes);
+    }
+    bool diskFull = false;
+};
+
 // One simulated computer: its own store (in memory), its own folder beside the store, its own copy
 // of the sync folder (the test plays the sync client and decides which files reach it, in which
 // order) and a wall clock the test sets.
 struct Computer {
-    explicit Computer(std::int64_t startWallMs = 1'765'612'800'000)
+    explicit Computer(std::int64_t startWallMs = 1'765'612'800'000,
+        std::unique_ptr<ObjectContext> store = ObjectContext::inMemory(chronellEntities()))
         : wallMs(startWallMs)
+        , context(std::move(store))
         , engine(*context, descriptions(), transport,
               {besideStore.path(), QStringLiteral("test place"), 24 * 60 * 60 * 1000,
                   [this] { return wallMs; }})
@@ -105,8 +121,8 @@ struct Computer {
     QTemporaryDir besideStore{scratchFolderTemplate()};
     QTemporaryDir syncFolder{scratchFolderTemplate()};
     std::int64_t wallMs;
-    std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
-    FolderTransport transport{syncFolder.path()};
+    std::unique_ptr<ObjectContext> context;
+    FolderWithFaults transport{syncFolder.path()};
     SyncEngine engine;
 };
 
@@ -158,3 +174,49 @@ inline StoreContents contentsOf(const ObjectContext &context)
     }
     return contents;
 }
+
+inline Decimal decimal(const char *text)
+{
+    return *Decimal::fromString(text);
+}
+
+// Two computers attached to their copies of one sync folder; the laptop starts with a client, a job
+// and a record, and the desktop has received them.
+class TwoComputersTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        client = laptop.insert<OLAuftraggeber>();
+        client->setName(QStringLiteral("Acme"));
+        job = laptop.insert<OLAuftrag>();
+        job->setName(QStringLiteral("Website"));
+        job->setAuftraggeber(client);
+        otherJob = laptop.insert<OLAuftrag>();
+        otherJob->setName(QStringLiteral("Hosting"));
+        record = laptop.insert<OLEintrag>();
+        record->setAuftrag(job);
+        record->setStartZeit(Timestamp::fromSecondsSinceEpoch(1'765'612'800));
+        record->setStundensatz(decimal("85.50"));
+        laptop.save();
+        laptop.attach();
+        desktop.attach();
+        exchange();
+        ASSERT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+    }
+
+    // Each computer's sync client brings the other's files, then both merge.
+    void exchange()
+    {
+        laptop.receiveAll(desktop);
+        desktop.receiveAll(laptop);
+        laptop.merge();
+        desktop.merge();
+    }
+
+    Computer laptop;
+    Computer desktop{1'765'612'800'000 + 5};
+    OLAuftraggeber *client = nullptr;
+    OLAuftrag *job = nullptr;
+    OLAuftrag *otherJob = nullptr;
+    OLEintrag *record = nullptr;
+};

@@ -1,56 +1,10 @@
 #include "SyncComputers.h"
 
-#include "sync/SyncErrors.h"
+#include "sync/AppliedFiles.h"
 
 namespace {
 
-Decimal decimal(const char *text)
-{
-    return *Decimal::fromString(text);
-}
-
-// Two computers attached to their copies of one sync folder; the laptop starts with a client, a job
-// and a record, and the desktop has received them.
-class SyncEngineTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        client = laptop.insert<OLAuftraggeber>();
-        client->setName(QStringLiteral("Acme"));
-        job = laptop.insert<OLAuftrag>();
-        job->setName(QStringLiteral("Website"));
-        job->setAuftraggeber(client);
-        otherJob = laptop.insert<OLAuftrag>();
-        otherJob->setName(QStringLiteral("Hosting"));
-        record = laptop.insert<OLEintrag>();
-        record->setAuftrag(job);
-        record->setStartZeit(Timestamp::fromSecondsSinceEpoch(1'765'612'800));
-        record->setStundensatz(decimal("85.50"));
-        laptop.save();
-        laptop.attach();
-        desktop.attach();
-        exchange();
-        ASSERT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
-    }
-
-    // Each computer's sync client brings the other's files, then both merge.
-    void exchange()
-    {
-        laptop.receiveAll(desktop);
-        desktop.receiveAll(laptop);
-        laptop.merge();
-        desktop.merge();
-    }
-
-    Computer laptop;
-    Computer desktop{1'765'612'800'000 + 5};
-    OLAuftraggeber *client = nullptr;
-    OLAuftrag *job = nullptr;
-    OLAuftrag *otherJob = nullptr;
-    OLEintrag *record = nullptr;
-};
-
-TEST_F(SyncEngineTest, EditsOfDifferentPropertiesOnTwoComputersBothSurvive)
+TEST_F(TwoComputersTest, EditsOfDifferentPropertiesOnTwoComputersBothSurvive)
 {
     record->setNotiz(QStringLiteral("Meeting"));
     laptop.save();
@@ -63,7 +17,7 @@ TEST_F(SyncEngineTest, EditsOfDifferentPropertiesOnTwoComputersBothSurvive)
     EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
 }
 
-TEST_F(SyncEngineTest, MovingARecordAndRenamingItsJobOnTwoComputersBothSurvive)
+TEST_F(TwoComputersTest, MovingARecordAndRenamingItsJobOnTwoComputersBothSurvive)
 {
     record->setAuftrag(otherJob);
     laptop.save();
@@ -81,7 +35,7 @@ TEST_F(SyncEngineTest, MovingARecordAndRenamingItsJobOnTwoComputersBothSurvive)
 // The greater stamp wins; a computer whose clock is an hour behind still wins with an edit it makes
 // after seeing the other's, because its stamps follow what it has seen. A merge by wall clock
 // would keep the laptop's older edit here.
-TEST_F(SyncEngineTest, AnEditMadeAfterSeeingAnotherWinsWhateverTheClocksSay)
+TEST_F(TwoComputersTest, AnEditMadeAfterSeeingAnotherWinsWhateverTheClocksSay)
 {
     desktop.wallMs = laptop.wallMs - 60 * 60 * 1000;
     record->setNotiz(QStringLiteral("first"));
@@ -96,7 +50,7 @@ TEST_F(SyncEngineTest, AnEditMadeAfterSeeingAnotherWinsWhateverTheClocksSay)
 }
 
 // The rule for an edit racing a deletion: the deletion wins, on every computer, in either order.
-TEST_F(SyncEngineTest, ADeletionWinsOverARacingEdit)
+TEST_F(TwoComputersTest, ADeletionWinsOverARacingEdit)
 {
     const QString identifier = record->uniqueIdentifier();
     laptop.context->deleteObject(record);
@@ -113,7 +67,7 @@ TEST_F(SyncEngineTest, ADeletionWinsOverARacingEdit)
 }
 
 // Merged changes enter the store in one save and are not recorded again as this computer's own.
-TEST_F(SyncEngineTest, MergedChangesAreSavedOnceAndNotSentBack)
+TEST_F(TwoComputersTest, MergedChangesAreSavedOnceAndNotSentBack)
 {
     record->setNotiz(QStringLiteral("Meeting"));
     laptop.context->deleteObject(otherJob);
@@ -138,7 +92,7 @@ TEST_F(SyncEngineTest, MergedChangesAreSavedOnceAndNotSentBack)
 
 // A record's file can arrive before the file that creates its job (a sync client brings files in
 // any order): the link is made once the job arrives.
-TEST_F(SyncEngineTest, ALinkToAnObjectNotArrivedYetIsMadeWhenItArrives)
+TEST_F(TwoComputersTest, ALinkToAnObjectNotArrivedYetIsMadeWhenItArrives)
 {
     auto *newJob = laptop.insert<OLAuftrag>();
     newJob->setName(QStringLiteral("Audit"));
@@ -157,6 +111,47 @@ TEST_F(SyncEngineTest, ALinkToAnObjectNotArrivedYetIsMadeWhenItArrives)
     ASSERT_NE(onDesktop->auftrag(), nullptr);
     EXPECT_EQ(onDesktop->auftrag()->uniqueIdentifier(), newJob->uniqueIdentifier());
     EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// Edits saved while the engine was detached are this computer's: the next attach sends them. Files
+// that arrived meanwhile are the others': they are taken in, not undone by the comparison.
+TEST_F(TwoComputersTest, EditsSavedWhileDetachedAreSentAtTheNextAttach)
+{
+    laptop.engine.detach();
+    record->setNotiz(QStringLiteral("offline"));
+    laptop.context->deleteObject(otherJob);
+    laptop.save();
+    OLEintrag *onDesktop = desktop.find<OLEintrag>(record->uniqueIdentifier());
+    onDesktop->setStundensatz(decimal("99"));
+    desktop.save();
+    laptop.receiveAll(desktop);
+
+    const SyncReport attached = laptop.attach();
+    EXPECT_EQ(attached.changesSent, 2);
+    EXPECT_EQ(attached.filesReceived, 1);
+    EXPECT_EQ(record->stundensatz(), decimal("99"));
+    desktop.receiveAll(laptop);
+    desktop.merge();
+    EXPECT_EQ(onDesktop->notiz(), QStringLiteral("offline"));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// Without the note of merged files (lost, or its write cut short by a crash after the merge's save)
+// the store agrees with the files: attaching sends nothing and changes nothing.
+TEST_F(TwoComputersTest, ALostNoteOfMergedFilesSendsNothingAgain)
+{
+    desktop.find<OLEintrag>(record->uniqueIdentifier())->setNotiz(QStringLiteral("Meeting"));
+    desktop.save();
+    exchange();
+    laptop.engine.detach();
+    ASSERT_TRUE(QFile::remove(laptop.besideStore.filePath(QString::fromLatin1(AppliedFiles::fileName))));
+    const StoreContents before = contentsOf(*laptop.context);
+    const QStringList files = laptop.files();
+
+    const SyncReport attached = laptop.attach();
+    EXPECT_EQ(attached.changesSent, 0);
+    EXPECT_EQ(laptop.files(), files);
+    EXPECT_EQ(contentsOf(*laptop.context), before);
 }
 
 } // namespace

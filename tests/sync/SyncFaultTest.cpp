@@ -1,0 +1,166 @@
+#include "SyncComputers.h"
+
+#include "support/FailingStore.h"
+#include "sync/AppliedFiles.h"
+
+namespace {
+
+constexpr std::int64_t day = 24 * 60 * 60 * 1000;
+
+QString pathIn(const Computer &computer, const QString &file)
+{
+    return computer.syncFolder.filePath(QStringLiteral("devices/") + file);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+bool noted(const Computer &computer, const QString &file)
+{
+    QFile note(computer.besideStore.filePath(QString::fromLatin1(AppliedFiles::fileName)));
+    return note.open(QIODevice::ReadOnly) && note.readAll().contains(file.toUtf8());
+}
+
+// A file the sync client has brought only in part is skipped and reported once, not noted as
+// merged, and taken once it is whole.
+TEST_F(TwoComputersTest, AFileCutShortIsSkippedUntilItIsWhole)
+{
+    record->setNotiz(QStringLiteral("Meeting"));
+    laptop.save();
+    const QString file = laptop.files().last();
+    const QByteArray whole = bytesOf(pathIn(laptop, file));
+    desktop.receive(laptop, file);
+    writeBytes(pathIn(desktop, file), whole.left(whole.size() / 2));
+    const StoreContents before = contentsOf(*desktop.context);
+
+    const SyncReport first = desktop.merge();
+    ASSERT_EQ(first.skipped.size(), 1u);
+    EXPECT_EQ(first.skipped[0].code, SyncErrors::DamagedFile);
+    EXPECT_EQ(first.filesReceived, 0);
+    EXPECT_EQ(contentsOf(*desktop.context), before);
+    EXPECT_FALSE(noted(desktop, file));
+    EXPECT_TRUE(desktop.merge().skipped.empty());
+
+    writeBytes(pathIn(desktop, file), whole);
+    const SyncReport later = desktop.merge();
+    EXPECT_EQ(later.filesReceived, 1);
+    EXPECT_TRUE(noted(desktop, file));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// A sync client's conflicted copy of a file is reported and left alone; the file itself is taken once.
+TEST_F(TwoComputersTest, AConflictedCopyIsReportedAndTheOriginalTakenOnce)
+{
+    record->setNotiz(QStringLiteral("Meeting"));
+    laptop.save();
+    const QString file = laptop.files().last();
+    desktop.receive(laptop, file);
+    desktop.copyFile(
+        pathIn(laptop, file), QString(file).replace(QStringLiteral(".json"), QStringLiteral(" (1).json")));
+
+    const SyncReport report = desktop.merge();
+    EXPECT_EQ(report.filesReceived, 1);
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_TRUE(report.skipped[0].message.contains(QStringLiteral(" (1).json")));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// A computer whose clock is days ahead would win every later edit; its files wait until this
+// computer's clock comes within the tolerance of them.
+TEST_F(TwoComputersTest, AFileFromFarInTheFutureIsQuarantined)
+{
+    laptop.wallMs += 10 * day;
+    record->setNotiz(QStringLiteral("from the future"));
+    laptop.save();
+    desktop.receiveAll(laptop);
+    const StoreContents before = contentsOf(*desktop.context);
+
+    const SyncReport report = desktop.merge();
+    EXPECT_EQ(report.quarantined.size(), 1);
+    EXPECT_EQ(report.filesReceived, 0);
+    EXPECT_EQ(contentsOf(*desktop.context), before);
+    desktop.find<OLEintrag>(record->uniqueIdentifier())->setNotiz(QStringLiteral("now"));
+    desktop.save();
+
+    desktop.wallMs += 9 * day + 1;
+    EXPECT_EQ(desktop.merge().filesReceived, 1);
+    laptop.receiveAll(desktop);
+    laptop.merge();
+    EXPECT_EQ(record->notiz(), QStringLiteral("from the future"));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+// Changes that cannot be written (a full disk) stay with the engine and are written at a later
+// merge; nothing is lost.
+TEST_F(TwoComputersTest, ChangesThatCouldNotBeWrittenAreWrittenLater)
+{
+    laptop.transport.diskFull = true;
+    record->setNotiz(QStringLiteral("Meeting"));
+    laptop.save();
+    const QStringList before = laptop.files();
+    const SyncReport failing = laptop.merge();
+    EXPECT_FALSE(failing.unsent.empty());
+    EXPECT_EQ(failing.changesSent, 1);
+    EXPECT_EQ(laptop.files(), before);
+
+    laptop.transport.diskFull = false;
+    const SyncReport later = laptop.merge();
+    EXPECT_TRUE(later.unsent.empty());
+    EXPECT_EQ(laptop.files().size(), before.size() + 1);
+    exchange();
+    EXPECT_EQ(desktop.find<OLEintrag>(record->uniqueIdentifier())->notiz(), QStringLiteral("Meeting"));
+}
+
+TEST_F(TwoComputersTest, AMissingSyncFolderFailsTheMergeAndLeavesTheStore)
+{
+    const StoreContents before = contentsOf(*desktop.context);
+    ASSERT_TRUE(QDir(desktop.syncFolder.path()).removeRecursively());
+    Result<SyncReport> merged = desktop.engine.merge();
+    ASSERT_FALSE(merged.ok());
+    EXPECT_EQ(merged.error().code, SyncErrors::FolderUnavailable);
+    EXPECT_EQ(contentsOf(*desktop.context), before);
+}
+
+// A merge whose save fails notes nothing; the next merge after the store recovers brings the
+// changes in.
+TEST(SyncStoreFaultTest, AMergeWhoseSaveFailsIsTakenAgainLater)
+{
+    Computer laptop;
+    FailingStore store;
+    Computer desktop(laptop.wallMs, store.take());
+    auto *job = laptop.insert<OLAuftrag>();
+    job->setName(QStringLiteral("Website"));
+    auto *record = laptop.insert<OLEintrag>();
+    record->setAuftrag(job);
+    laptop.save();
+    laptop.attach();
+    desktop.attach();
+    desktop.receiveAll(laptop);
+
+    store.setFailing(true);
+    Result<SyncReport> failed = desktop.engine.merge();
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, SyncErrors::StoreNotSaved);
+    for (const QString &file : laptop.files())
+        EXPECT_FALSE(noted(desktop, file));
+
+    store.setFailing(false);
+    desktop.merge();
+    for (const QString &file : laptop.files())
+        EXPECT_TRUE(noted(desktop, file));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+    EXPECT_EQ(desktop.files(), laptop.files()); // nothing of the desktop's own was written
+}
+
+} // namespace
