@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -21,6 +22,10 @@ class SyncSchema;
 namespace ChangeFile {
 
 inline constexpr int formatVersion = 1;
+// A store's changes are written in files of at most this many changes, so every file stays far
+// below the size a reader accepts.
+inline constexpr std::size_t maxChanges = 5000;
+inline constexpr qint64 maxBytes = 16 * 1024 * 1024;
 
 struct Encoded {
     QString name;

@@ -26,9 +26,10 @@ void sortIn(ChangeInbox::Contents &contents, const QString &id, Result<ChangeBat
         return;
     }
     if (const std::int64_t latest = latestWallMs(batch.value()); latest > request.latestAcceptedWallMs) {
-        contents.quarantined.push_back(QStringLiteral("%1 (stamped %2 s ahead of this computer's clock)")
-                                           .arg(id)
-                                           .arg((latest - request.latestAcceptedWallMs) / 1000));
+        contents.skipped.push_back(SyncErrors::error(SyncErrors::FarFuture,
+            QStringLiteral("Quarantined %1: stamped further ahead of this computer's clock than allowed (is "
+                           "that computer's clock wrong?)")
+                .arg(id)));
         return;
     }
     contents.files.push_back({id, std::move(batch).value()});
@@ -56,7 +57,7 @@ Result<ChangeInbox::Contents> ChangeInbox::collect(
                     .arg(id)));
             continue;
         }
-        Result<QByteArray> bytes = transport.read(entry);
+        Result<QByteArray> bytes = transport.read(entry, ChangeFile::maxBytes);
         if (!bytes) {
             contents.skipped.push_back(bytes.error());
             continue;

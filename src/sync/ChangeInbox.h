@@ -4,7 +4,6 @@
 #include "util/Result.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +24,8 @@ struct Received {
 
 struct Contents {
     std::vector<Received> files;
+    // Failing a check, or quarantined (SyncErrors::FarFuture).
     std::vector<Error> skipped;
-    QStringList quarantined;
     // The greatest sequence in this device's own folder, whatever was read.
     std::int64_t ownSequence = 0;
 };

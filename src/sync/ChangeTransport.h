@@ -21,7 +21,8 @@ public:
     // Every file of every device's folder, whatever its name; hidden names (in-progress uploads of
     // this program and of sync clients) are left out.
     virtual Result<std::vector<FileEntry>> list() = 0;
-    virtual Result<QByteArray> read(const FileEntry &file) = 0;
+    // The file's bytes; a file larger than maxBytes is refused unread (SyncErrors::DamagedFile).
+    virtual Result<QByteArray> read(const FileEntry &file, qint64 maxBytes) = 0;
     // Makes the file appear whole or not at all, so that no reader ever sees half of it.
     virtual Status publish(const FileEntry &file, const QByteArray &bytes) = 0;
 };

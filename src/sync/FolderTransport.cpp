@@ -62,13 +62,17 @@ Result<std::vector<ChangeTransport::FileEntry>> FolderTransport::list()
     return files;
 }
 
-Result<QByteArray> FolderTransport::read(const FileEntry &entry)
+Result<QByteArray> FolderTransport::read(const FileEntry &entry, qint64 maxBytes)
 {
     const QString path = deviceFolder(entry.device) + u'/' + entry.name;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return unavailable(QStringLiteral("Could not read"), path, file.errorString());
-    return file.readAll();
+    if (file.size() > maxBytes)
+        return SyncErrors::error(SyncErrors::DamagedFile,
+            QStringLiteral("Skipped %1: larger than a change file can be")
+                .arg(entry.device + u'/' + entry.name));
+    return file.read(maxBytes);
 }
 
 Status FolderTransport::publish(const FileEntry &entry, const QByteArray &bytes)

@@ -9,7 +9,7 @@ public:
     explicit FolderTransport(QString root);
 
     Result<std::vector<FileEntry>> list() override;
-    Result<QByteArray> read(const FileEntry &file) override;
+    Result<QByteArray> read(const FileEntry &file, qint64 maxBytes) override;
     Status publish(const FileEntry &file, const QByteArray &bytes) override;
 
     const QString &root() const { return root_; }

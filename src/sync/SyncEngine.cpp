@@ -11,6 +11,7 @@
 #include "sync/ObjectIndex.h"
 #include "sync/SyncErrors.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -44,7 +45,7 @@ Error storeNotSaved(const Error &cause)
     return failure;
 }
 
-// A damaged file stays in the folder and is read at every merge; it is reported once.
+// A damaged or quarantined file stays in the folder and is read at every merge; it is reported once.
 void reportNewSkips(std::vector<Error> skipped, std::set<QString> &reported, SyncReport &report)
 {
     for (Error &failure : skipped)
@@ -123,7 +124,6 @@ Result<SyncReport> SyncEngine::attach()
 
     session_ = std::move(session);
     SyncReport report;
-    report.quarantined = inbox->quarantined;
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
     publish(std::move(unrecorded), report);
     session_->dangling = ChangeApplier::danglingIn(schema_, session_->merged, session_->index);
@@ -146,7 +146,6 @@ Result<SyncReport> SyncEngine::merge()
             session_->clock.wallMs() + settings_.futureToleranceMs});
     if (!inbox)
         return inbox.error();
-    report.quarantined = inbox->quarantined;
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
     return takeIn(std::move(inbox->files), std::move(report));
 }
@@ -214,7 +213,12 @@ void SyncEngine::publish(std::vector<Change> changes, SyncReport &report)
     for (const Change &change : changes)
         session_->merged.absorb(change);
     report.changesSent += int(changes.size());
-    session_->unsent.push_back({device(), session_->nextSequence++, std::move(changes)});
+    for (std::size_t first = 0; first < changes.size(); first += ChangeFile::maxChanges) {
+        const auto begin = changes.begin() + std::ptrdiff_t(first);
+        const auto end
+            = changes.begin() + std::ptrdiff_t(std::min(changes.size(), first + ChangeFile::maxChanges));
+        session_->unsent.push_back({device(), session_->nextSequence++, {begin, end}});
+    }
     publishUnsent(report);
 }
 

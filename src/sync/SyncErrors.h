@@ -24,6 +24,8 @@ enum Code {
     NotAttached = 6,
     // The engine's notes beside the store could not be read or written.
     LocalNotes = 7,
+    // A change file stamped further ahead than the local clock allows: left for a later merge.
+    FarFuture = 8,
 };
 
 inline Error error(Code code, const QString &message, const QString &details = {})

@@ -3,18 +3,16 @@
 #include "util/Result.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
 // What one attach or merge did: the changes that came in and went out, and the files it could not
-// take (each a log line for the user to act on).
+// take yet (each a log line for the user to act on: a damaged file, a quarantined one).
 struct SyncReport {
     int filesReceived = 0;
     int changesReceived = 0;
     int changesSent = 0;
     std::vector<Error> skipped;
-    QStringList quarantined;
     // Failures of writing this computer's changes after a save; they are written again at the next merge.
     std::vector<Error> unsent;
 };

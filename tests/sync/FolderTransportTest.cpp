@@ -33,7 +33,10 @@ TEST(FolderTransportTest, PublishedFilesAreListedAndReadWhole)
     ASSERT_EQ(files->size(), 2u);
     EXPECT_EQ(files->at(0).device, device);
     EXPECT_EQ(files->at(0).name, QStringLiteral("1-a.json"));
-    EXPECT_EQ(transport.read(files->at(1)).value(), QByteArray("second"));
+    EXPECT_EQ(transport.read(files->at(1), 100).value(), QByteArray("second"));
+    Result<QByteArray> tooLarge = transport.read(files->at(1), 5);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_EQ(tooLarge.error().code, SyncErrors::DamagedFile);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("devices/%1/.1-a.json.partial").arg(device))));
 }
 

@@ -1,6 +1,7 @@
 #include "SyncComputers.h"
 
 #include "sync/AppliedFiles.h"
+#include "sync/ChangeFile.h"
 
 namespace {
 
@@ -152,6 +153,34 @@ TEST_F(TwoComputersTest, ALostNoteOfMergedFilesSendsNothingAgain)
     EXPECT_EQ(attached.changesSent, 0);
     EXPECT_EQ(laptop.files(), files);
     EXPECT_EQ(contentsOf(*laptop.context), before);
+}
+
+} // namespace
+
+namespace {
+
+// The first attach of a large store sends it in several files, each well within what a reader takes.
+TEST(SyncFirstAttachTest, ALargeStoreIsSentInSeveralFiles)
+{
+    Computer laptop;
+    auto *job = laptop.insert<OLAuftrag>();
+    job->setName(QStringLiteral("Website"));
+    for (int i = 0; i < 2000; ++i) {
+        auto *record = laptop.insert<OLEintrag>();
+        record->setAuftrag(job);
+        record->setStartZeit(Timestamp::fromSecondsSinceEpoch(1'765'612'800 + 60 * i));
+    }
+    laptop.save();
+
+    const SyncReport attached = laptop.attach();
+    EXPECT_GT(attached.changesSent, int(ChangeFile::maxChanges));
+    EXPECT_EQ(laptop.files().size(),
+        std::size_t(attached.changesSent + ChangeFile::maxChanges - 1) / ChangeFile::maxChanges);
+    Computer desktop;
+    desktop.attach();
+    desktop.receiveAll(laptop);
+    desktop.merge();
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
 }
 
 } // namespace

@@ -87,7 +87,9 @@ TEST_F(TwoComputersTest, AFileFromFarInTheFutureIsQuarantined)
     const StoreContents before = contentsOf(*desktop.context);
 
     const SyncReport report = desktop.merge();
-    EXPECT_EQ(report.quarantined.size(), 1);
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].code, SyncErrors::FarFuture);
+    EXPECT_TRUE(desktop.merge().skipped.empty()); // reported once
     EXPECT_EQ(report.filesReceived, 0);
     EXPECT_EQ(contentsOf(*desktop.context), before);
     desktop.find<OLEintrag>(record->uniqueIdentifier())->setNotiz(QStringLiteral("now"));
