@@ -76,8 +76,28 @@ QString SyncEngine::device() const
 
 Result<SyncReport> SyncEngine::attach()
 {
-    if (session_)
-        return merge();
+    return whileBusy([this] { return session_ ? mergeNow() : attachNow(); });
+}
+
+Result<SyncReport> SyncEngine::merge()
+{
+    return whileBusy([this] { return mergeNow(); });
+}
+
+Result<SyncReport> SyncEngine::whileBusy(const std::function<Result<SyncReport>()> &work)
+{
+    if (busy_)
+        return SyncErrors::error(SyncErrors::Busy, QStringLiteral("A synchronisation is running already"));
+    busy_ = true;
+    Result<SyncReport> result = work();
+    busy_ = false;
+    if (std::exchange(detachWhenDone_, false))
+        detach();
+    return result;
+}
+
+Result<SyncReport> SyncEngine::attachNow()
+{
     if (context_.hasChanges())
         if (Status saved = context_.save(); !saved)
             return storeNotSaved(saved.error());
@@ -132,7 +152,7 @@ Result<SyncReport> SyncEngine::attach()
     return takeIn(std::move(newFiles), std::move(report));
 }
 
-Result<SyncReport> SyncEngine::merge()
+Result<SyncReport> SyncEngine::mergeNow()
 {
     if (!session_)
         return SyncErrors::error(SyncErrors::NotAttached, QStringLiteral("Not attached to a sync place"));
@@ -152,6 +172,10 @@ Result<SyncReport> SyncEngine::merge()
 
 void SyncEngine::detach()
 {
+    if (busy_) {
+        detachWhenDone_ = true;
+        return;
+    }
     if (!session_)
         return;
     context_.removeDidSaveObserver(session_->observer);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -46,15 +47,22 @@ public:
     Result<SyncReport> attach();
     // Saves pending edits of the context (recording them), takes in the new files and saves the result.
     Result<SyncReport> merge();
-    // Stops recording. Edits saved while detached are recorded at the next attach.
+    // Stops recording. Edits saved while detached are recorded at the next attach. Asked while an
+    // attach or merge runs (by an observer of its save), it happens once that is done.
     void detach();
 
     bool attached() const { return session_ != nullptr; }
+    // While an attach or merge runs: the saves it makes are its own, not the user's, and a second
+    // attach or merge asked meanwhile fails (SyncErrors::Busy).
+    bool busy() const { return busy_; }
     // This computer's device identifier; empty until attached.
     QString device() const;
 
 private:
     struct Session;
+    Result<SyncReport> whileBusy(const std::function<Result<SyncReport>()> &work);
+    Result<SyncReport> attachNow();
+    Result<SyncReport> mergeNow();
     // Takes the files' changes into the merged state, applies what changed, saves and notes the files.
     Result<SyncReport> takeIn(std::vector<ChangeInbox::Received> files, SyncReport report);
     void recordSave(const SaveNotification &saved);
@@ -68,4 +76,6 @@ private:
     ChangeTransport &transport_;
     Settings settings_;
     std::unique_ptr<Session> session_;
+    bool busy_ = false;
+    bool detachWhenDone_ = false;
 };

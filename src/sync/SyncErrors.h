@@ -26,6 +26,8 @@ enum Code {
     LocalNotes = 7,
     // A change file stamped further ahead than the local clock allows: left for a later merge.
     FarFuture = 8,
+    // An attach or merge was asked while one was running.
+    Busy = 9,
 };
 
 inline Error error(Code code, const QString &message, const QString &details = {})

@@ -184,3 +184,33 @@ TEST(SyncFirstAttachTest, ALargeStoreIsSentInSeveralFiles)
 }
 
 } // namespace
+
+namespace {
+
+// The shell starts a synchronisation after every save; the save a merge makes is the engine's own.
+// Asked during it, a merge fails as busy and a detach waits for the merge to end.
+TEST_F(TwoComputersTest, WhileAMergeRunsItsSaveIsItsOwn)
+{
+    record->setNotiz(QStringLiteral("Meeting"));
+    laptop.save();
+    desktop.receiveAll(laptop);
+    std::optional<Result<SyncReport>> askedDuringSave;
+    bool busyDuringSave = false;
+    desktop.context->addDidSaveObserver([&](const SaveNotification &) {
+        busyDuringSave = desktop.engine.busy();
+        askedDuringSave = desktop.engine.merge();
+        desktop.engine.detach();
+    });
+
+    const SyncReport report = desktop.merge();
+    EXPECT_EQ(report.filesReceived, 1);
+    EXPECT_TRUE(busyDuringSave);
+    ASSERT_TRUE(askedDuringSave.has_value());
+    ASSERT_FALSE(askedDuringSave->ok());
+    EXPECT_EQ(askedDuringSave->error().code, SyncErrors::Busy);
+    EXPECT_FALSE(desktop.engine.busy());
+    EXPECT_FALSE(desktop.engine.attached());
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
+} // namespace
