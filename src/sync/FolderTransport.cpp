@@ -72,7 +72,7 @@ Result<QByteArray> FolderTransport::read(const FileEntry &entry, qint64 maxBytes
         return SyncErrors::error(SyncErrors::DamagedFile,
             QStringLiteral("Skipped %1: larger than a change file can be")
                 .arg(entry.device + u'/' + entry.name));
-    return file.read(maxBytes);
+    return file.readAll();
 }
 
 Status FolderTransport::publish(const FileEntry &entry, const QByteArray &bytes)
