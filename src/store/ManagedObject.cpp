@@ -1,25 +1,138 @@
 #include "store/ManagedObject.h"
 
+#include "store/ObjectArena.h"
 #include "store/ObjectContext.h"
 #include "util/Clock.h"
 
 #include <QUuid>
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace {
 constexpr std::string_view uniqueIdentifierKey = "uniqueIdentifier";
 constexpr std::string_view changedDateKey = "changedDate";
+
+using Targets = std::vector<ManagedObject *>;
+
+std::size_t toManyCount(const EntityDescription &entity)
+{
+    return std::size_t(std::count_if(entity.relationships.begin(), entity.relationships.end(),
+        [](const RelationshipDescription &relationship) { return relationship.toMany; }));
+}
+
+constexpr std::size_t roundedUp(std::size_t bytes, std::size_t alignment)
+{
+    return (bytes + alignment - 1) / alignment * alignment;
+}
 } // namespace
+
+thread_local ManagedObject::Placement *ManagedObject::Placement::current_ = nullptr;
+
+static_assert(alignof(Value) <= alignof(std::max_align_t) && alignof(Targets) <= alignof(Value));
+static_assert(sizeof(Value) % alignof(Targets) == 0);
+
+ManagedObject::Placement::Placement(ObjectArena &arena, const EntityDescription &entity)
+    : arena_(arena)
+    , entity_(entity)
+    , outer_(current_)
+{
+    current_ = this;
+}
+
+ManagedObject::Placement::~Placement()
+{
+    current_ = outer_;
+}
+
+void *ManagedObject::operator new(std::size_t bytes)
+{
+    Placement *placement = Placement::current_;
+    if (!placement || placement->piece_)
+        return ::operator new(bytes);
+    const std::size_t objectBytes = roundedUp(bytes, alignof(std::max_align_t));
+    placement->pieceBytes_ = objectBytes + storageBytes(placement->entity_);
+    placement->piece_ = static_cast<std::byte *>(
+        placement->arena_.allocate(placement->pieceBytes_, alignof(std::max_align_t)));
+    placement->storage_ = placement->piece_ + objectBytes;
+    return placement->piece_;
+}
+
+void ManagedObject::operator delete(void *memory)
+{
+    // Only a constructor that fails gives a piece of an arena back this way; the arena keeps it.
+    if (const Placement *placement = Placement::current_; placement && memory == placement->piece_)
+        return;
+    ::operator delete(memory);
+}
 
 ManagedObject::ManagedObject(const EntityDescription &entity)
     : entity_(&entity)
-    , attributes_(entity.attributes.size())
-    , links_(entity.relationships.size())
 {
+    std::byte *storage = nullptr;
+    if (Placement *placement = Placement::current_; placement && placement->storage_) {
+        const auto *self = reinterpret_cast<const std::byte *>(this);
+        if (self >= placement->piece_ && self < placement->storage_) {
+            pieceBytes_ = std::uint32_t(placement->pieceBytes_);
+            if (&entity == &placement->entity_)
+                storage = std::exchange(placement->storage_, nullptr);
+        }
+    }
+    if (!storage) {
+        storage = static_cast<std::byte *>(::operator new(storageBytes(entity)));
+        ownsStorage_ = true;
+    }
+    initializeStorage(storage);
 }
 
-ManagedObject::~ManagedObject() = default;
+std::size_t ManagedObject::storageBytes(const EntityDescription &entity)
+{
+    return entity.attributes.size() * sizeof(Value) + entity.relationships.size() * sizeof(Link)
+        + toManyCount(entity) * sizeof(Targets);
+}
+
+void ManagedObject::initializeStorage(std::byte *storage)
+{
+    attributes_ = reinterpret_cast<Value *>(storage);
+    std::uninitialized_default_construct_n(attributes_, entity_->attributes.size());
+    links_ = reinterpret_cast<Link *>(storage + entity_->attributes.size() * sizeof(Value));
+    auto *lists = reinterpret_cast<Targets *>(links_ + entity_->relationships.size());
+    for (std::size_t r = 0; r < entity_->relationships.size(); ++r) {
+        if (entity_->relationships[r].toMany)
+            links_[r].many = new (lists++) Targets();
+        else
+            links_[r].one = nullptr;
+    }
+}
+
+ManagedObject::~ManagedObject()
+{
+    for (std::size_t r = 0; r < entity_->relationships.size(); ++r)
+        if (entity_->relationships[r].toMany)
+            std::destroy_at(links_[r].many);
+    std::destroy_n(attributes_, entity_->attributes.size());
+    if (ownsStorage_)
+        ::operator delete(attributes_);
+}
+
+void ManagedObject::destroy(ManagedObject *object)
+{
+    if (!object)
+        return;
+    if (object->pieceBytes_ == 0) {
+        delete object;
+        return;
+    }
+    // The piece ends where the storage ends, when the object holds the storage of its piece.
+    std::byte *piece = nullptr;
+    const std::size_t bytes = object->pieceBytes_;
+    if (!object->ownsStorage_)
+        piece = reinterpret_cast<std::byte *>(object->attributes_) + storageBytes(*object->entity_) - bytes;
+    object->~ManagedObject();
+    if (piece)
+        ObjectArena::retire(piece, bytes);
+}
 
 void ManagedObject::setPrimitiveValue(int attributeIndex, Value value)
 {
@@ -37,16 +150,6 @@ void ManagedObject::setPrimitiveValueQuietly(int attributeIndex, Value value)
     slot = std::move(value);
 }
 
-ManagedObject *ManagedObject::toOne(int relationshipIndex) const
-{
-    return links_[std::size_t(relationshipIndex)].one;
-}
-
-const std::vector<ManagedObject *> &ManagedObject::toMany(int relationshipIndex) const
-{
-    return links_[std::size_t(relationshipIndex)].many;
-}
-
 int ManagedObject::inverseIndexOf(int relationshipIndex, const ManagedObject &target) const
 {
     const std::string_view inverse = entity_->relationships[std::size_t(relationshipIndex)].inverseName;
@@ -57,9 +160,9 @@ void ManagedObject::linkOneSide(int relationshipIndex, ManagedObject *target)
 {
     Link &link = links_[std::size_t(relationshipIndex)];
     if (entity_->relationships[std::size_t(relationshipIndex)].toMany) {
-        if (std::find(link.many.begin(), link.many.end(), target) != link.many.end())
+        if (std::find(link.many->begin(), link.many->end(), target) != link.many->end())
             return;
-        link.many.push_back(target);
+        link.many->push_back(target);
     } else {
         if (link.one == target)
             return;
@@ -72,10 +175,10 @@ void ManagedObject::unlinkOneSide(int relationshipIndex, ManagedObject *target)
 {
     Link &link = links_[std::size_t(relationshipIndex)];
     if (entity_->relationships[std::size_t(relationshipIndex)].toMany) {
-        auto it = std::find(link.many.begin(), link.many.end(), target);
-        if (it == link.many.end())
+        auto it = std::find(link.many->begin(), link.many->end(), target);
+        if (it == link.many->end())
             return;
-        link.many.erase(it);
+        link.many->erase(it);
     } else {
         if (link.one != target)
             return;

@@ -6,20 +6,33 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+class ObjectArena;
 class ObjectContext;
 
 // One object of the store: its stored attributes and relationships, kept in memory for the life of
 // its context. Relationship setters keep the inverse side in step. Every change of a stored value
 // marks the object as changed in its context and is announced to observers under the key's name.
+// The objects of a context live in its arena, each in one piece with its values and links (see
+// Placement); an object made anywhere else lives on the heap and keeps its values in a block of
+// its own.
 class ManagedObject : public KeyObservable {
 public:
     explicit ManagedObject(const EntityDescription &entity);
     ~ManagedObject() override;
+
+    static void *operator new(std::size_t bytes);
+    static void operator delete(void *memory);
+
+    // Ends an object whichever way it was made: in an arena, runs its destructor and marks its
+    // piece unusable; on the heap, deletes it.
+    static void destroy(ManagedObject *object);
 
     const EntityDescription &entity() const { return *entity_; }
     std::string_view entityName() const { return entity_->name; }
@@ -30,8 +43,11 @@ public:
     void setPrimitiveValue(int attributeIndex, Value value);
 
     // Relationships, by their index in entity().relationships. An absent to-one is nullptr.
-    ManagedObject *toOne(int relationshipIndex) const;
-    const std::vector<ManagedObject *> &toMany(int relationshipIndex) const;
+    ManagedObject *toOne(int relationshipIndex) const { return links_[std::size_t(relationshipIndex)].one; }
+    const std::vector<ManagedObject *> &toMany(int relationshipIndex) const
+    {
+        return *links_[std::size_t(relationshipIndex)].many;
+    }
     void setToOne(int relationshipIndex, ManagedObject *target);
     void addToMany(int relationshipIndex, ManagedObject *target);
     void removeFromMany(int relationshipIndex, ManagedObject *target);
@@ -71,13 +87,42 @@ protected:
 private:
     friend class ObjectContext;
 
+    // While a placement lives on a thread, the one object that a factory makes there with a plain
+    // `new` takes its memory from the arena: the object of `entity` with its values and links
+    // behind it, in one piece. The context holds one around each call of a factory.
+    class Placement {
+    public:
+        Placement(ObjectArena &arena, const EntityDescription &entity);
+        ~Placement();
+        Placement(const Placement &) = delete;
+        Placement &operator=(const Placement &) = delete;
+
+    private:
+        friend class ManagedObject;
+        // The placement of this thread that is waiting for its object, if any.
+        static thread_local Placement *current_;
+        ObjectArena &arena_;
+        const EntityDescription &entity_;
+        Placement *outer_;
+        // The piece handed out, and the room for values and links at its end until the object's
+        // constructor takes it.
+        std::byte *piece_ = nullptr;
+        std::size_t pieceBytes_ = 0;
+        std::byte *storage_ = nullptr;
+    };
+
     // A stored attribute or to-one relationship of that name; nothing when the key is not stored.
     std::optional<Value> storedValue(std::string_view key) const;
 
-    struct Link {
-        ManagedObject *one = nullptr;
-        std::vector<ManagedObject *> many;
+    // One relationship of the object: the target of a to-one (no list beside it), or the list of
+    // a to-many, which lies in the object's storage behind the links.
+    union Link {
+        ManagedObject *one;
+        std::vector<ManagedObject *> *many;
     };
+    // Bytes of the values, links and lists of an object of the entity.
+    static std::size_t storageBytes(const EntityDescription &entity);
+    void initializeStorage(std::byte *storage);
 
     void didChange(std::string_view key);
     // Changes this side of a relationship only; the public setters call it for both sides.
@@ -87,7 +132,17 @@ private:
 
     const EntityDescription *entity_;
     ObjectContext *context_ = nullptr;
-    std::vector<Value> attributes_;
-    std::vector<Link> links_;
+    Value *attributes_ = nullptr;
+    Link *links_ = nullptr;
     std::int64_t storeId_ = 0;
+    // The bytes of the object's piece in an arena; 0 when it lives on the heap.
+    std::uint32_t pieceBytes_ = 0;
+    // Whether the storage is a heap block of the object's own.
+    bool ownsStorage_ = false;
 };
+
+// Owns an object of a context, ending it as ManagedObject::destroy does.
+struct ManagedObjectEnd {
+    void operator()(ManagedObject *object) const { ManagedObject::destroy(object); }
+};
+using OwnedObject = std::unique_ptr<ManagedObject, ManagedObjectEnd>;

@@ -55,6 +55,12 @@ EntityObjects *ObjectContext::State::entity(std::string_view name)
     return nullptr;
 }
 
+OwnedObject ObjectContext::State::makeObject(const EntityObjects &entity)
+{
+    const ManagedObject::Placement placement(arena, *entity.entityClass.description);
+    return OwnedObject(entity.entityClass.create().release());
+}
+
 std::size_t ObjectContext::State::indexOf(const EntityDescription &description) const
 {
     for (std::size_t i = 0; i < entities.size(); ++i)
@@ -71,7 +77,7 @@ void ObjectContext::State::link(ManagedObject *source, int relationshipIndex, Ma
         = source->entity().relationships[std::size_t(relationshipIndex)];
     ManagedObject::Link &link = source->links_[std::size_t(relationshipIndex)];
     if (relationship.toMany)
-        link.many.push_back(target);
+        link.many->push_back(target);
     else
         link.one = target;
 }
@@ -170,7 +176,7 @@ Status ObjectContext::State::loadRows(MissingTargets &missing)
             if (!description.relationships[r].toMany)
                 toOneIndexes.push_back(int(r));
         Status read = store->readObjects(e, [&](const StoredRow &row) {
-            std::unique_ptr<ManagedObject> object = entity.entityClass.create();
+            OwnedObject object = makeObject(entity);
             object->storeId_ = row.id();
             for (std::size_t a = 0; a < description.attributes.size(); ++a)
                 if (Value value = row.attribute(int(a)); !isAbsent(value))
@@ -266,9 +272,9 @@ void ObjectContext::State::announceContentChange(ContentChange change, ManagedOb
     }
 }
 
-std::vector<std::unique_ptr<ManagedObject>> ObjectContext::State::releaseGoneObjects()
+std::vector<OwnedObject> ObjectContext::State::releaseGoneObjects()
 {
-    std::vector<std::unique_ptr<ManagedObject>> gone;
+    std::vector<OwnedObject> gone;
     if (deleted.empty() && discarded.empty())
         return gone;
     for (EntityObjects &entity : entities) {
@@ -312,7 +318,7 @@ ManagedObject *ObjectContext::insertNewObject(std::string_view entityName)
     EntityObjects *entity = state_->entity(entityName);
     if (!entity)
         return nullptr;
-    std::unique_ptr<ManagedObject> created = entity->entityClass.create();
+    OwnedObject created = state_->makeObject(*entity);
     ManagedObject *object = created.get();
     object->context_ = this;
     object->storeId_ = entity->nextId++;
@@ -425,7 +431,7 @@ Status ObjectContext::writePendingChanges()
             return written;
     }
     // Deleted objects stay alive until the observers have seen them.
-    const std::vector<std::unique_ptr<ManagedObject>> gone = s.releaseGoneObjects();
+    const std::vector<OwnedObject> gone = s.releaseGoneObjects();
     s.discarded.take();
     const SaveNotification notification{s.inserted.take(), s.updated.take(), s.deleted.take()};
     const auto observers = s.observers;

@@ -3,6 +3,7 @@
 // The insides of ObjectContext, shared by its source files: ObjectContext.cpp (loading, saving,
 // fetching) and NarrowedSearch.cpp (fetches that start from a link or an index).
 
+#include "store/ObjectArena.h"
 #include "store/ObjectContext.h"
 #include "store/PendingSet.h"
 #include "store/PersistentStore.h"
@@ -28,7 +29,7 @@ struct EntityObjects {
     EntityClass entityClass;
     std::vector<RelationshipEnd> ends;
     // Live objects, and those deleted or discarded until the save that ends them.
-    std::vector<std::unique_ptr<ManagedObject>> objects;
+    std::vector<OwnedObject> objects;
     std::int64_t nextId = 1;
     // Relationships without an inverse that point at this entity: (entity index, relationship).
     std::vector<std::pair<std::size_t, int>> inverselessReferences;
@@ -44,6 +45,8 @@ inline void prefetchRange(const void *begin, std::size_t bytes)
 }
 
 struct ObjectContext::State {
+    // Declared before the objects, so that it outlives them.
+    ObjectArena arena;
     std::vector<EntityObjects> entities;
     std::unique_ptr<PersistentStore> store;
 
@@ -65,6 +68,8 @@ struct ObjectContext::State {
     explicit State(std::span<const EntityClass> classes);
 
     EntityObjects *entity(std::string_view name);
+    // A new object of the entity, in the arena.
+    OwnedObject makeObject(const EntityObjects &entity);
     std::size_t indexOf(const EntityDescription &description) const;
 
     bool isGone(ManagedObject *object) const
@@ -116,7 +121,7 @@ struct ObjectContext::State {
         // those waits (first the object, then, once it has arrived, the values the predicate reads).
         // Without a predicate no value is read here, and asking for them would only crowd out what
         // the caller reads next.
-        const std::vector<std::unique_ptr<ManagedObject>> &objects = entity.objects;
+        const std::vector<OwnedObject> &objects = entity.objects;
         const std::size_t n = objects.size();
         std::optional<PredicateScan> scan;
         std::optional<StoredSlots> read;
@@ -167,5 +172,5 @@ struct ObjectContext::State {
     void nullifyReferencesTo(ManagedObject *object);
     void runWillSaveHooks();
     void announceContentChange(ContentChange change, ManagedObject *object) const;
-    std::vector<std::unique_ptr<ManagedObject>> releaseGoneObjects();
+    std::vector<OwnedObject> releaseGoneObjects();
 };
