@@ -10,19 +10,8 @@ build=${1:-$root/build-cli-bench}
 records=${2:-100000}
 runs=${3:-5}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHRONELL_SANITIZE=OFF \
-  -DCHRONELL_TESTS=OFF -DCHRONELL_BENCH=ON >/dev/null
-cmake --build "$build" --target chronell-cli cli-make-store -j 2 >/dev/null
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
-export TZ=Europe/Berlin LANG=en_US.UTF-8
-unset LC_ALL LC_MESSAGES LC_TIME LC_NUMERIC LC_MONETARY CHRONELL_FIXED_NOW
-folder=$XDG_DATA_HOME/Q2W9RM4XH3.group.com.orlwenapps/Orlwen-Chronell
-mkdir -p "$folder"
-"$build/bench/cli-make-store" "$folder/db.sqlite" "$records"
-cli=$build/src/cli/chronell-cli
+source "$root/bench/support/cli-store.sh"
+cli_store_setup "$build" Release "$records"
 output=$home/output
 
 # One line per command: median wall time and median CPU time (user and system) in ms, and the
