@@ -20,10 +20,10 @@ template <class T> std::vector<T *> all(ObjectContext &context)
     return objects;
 }
 
-// Totals are bound by memory, not arithmetic: every record lives in three blocks of its own (the
-// object, its values, its links), each a cache miss. Asking for a record a few places ahead lets
-// the processor fetch them while the records before it are computed: first the object, then, once
-// that has arrived, its values and links.
+// Totals are bound by memory, not arithmetic: every record is a piece of several cache lines (the
+// object, then its values and links), each line a miss. Asking for a record a few places ahead
+// lets the processor fetch them while the records before it are computed: first the object, then,
+// once that has arrived, the values and links it points to.
 void prefetchObject(const OLEintrag *record)
 {
     __builtin_prefetch(record);
@@ -32,7 +32,7 @@ void prefetchObject(const OLEintrag *record)
 void prefetchBlocks(const OLEintrag *record)
 {
     using namespace EntityLayout;
-    __builtin_prefetch(&record->toMany(0));
+    record->prefetchLinks();
     __builtin_prefetch(&record->primitiveValue(stundensatz));
     __builtin_prefetch(&record->primitiveValue(abzugTyp));
     __builtin_prefetch(&record->primitiveValue(billingEnd));

@@ -48,6 +48,8 @@ public:
     {
         return *links_[std::size_t(relationshipIndex)].many;
     }
+    // Asks memory for the object's links ahead of reading them, in scans over many objects.
+    void prefetchLinks() const { __builtin_prefetch(links_); }
     void setToOne(int relationshipIndex, ManagedObject *target);
     void addToMany(int relationshipIndex, ManagedObject *target);
     void removeFromMany(int relationshipIndex, ManagedObject *target);

@@ -116,8 +116,8 @@ struct ObjectContext::State {
     template <typename Visit>
     void forEachLive(const EntityObjects &entity, const Predicate *predicate, Visit visit) const
     {
-        // A scan over a large store waits on memory, not on the predicate: each object's values lie
-        // in blocks of their own. Asking for the blocks of objects a few steps ahead overlaps
+        // A scan over a large store waits on memory, not on the predicate: an object's values lie
+        // several cache lines past its start. Asking for the objects a few steps ahead overlaps
         // those waits (first the object, then, once it has arrived, the values the predicate reads).
         // Without a predicate no value is read here, and asking for them would only crowd out what
         // the caller reads next.
