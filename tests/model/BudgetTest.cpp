@@ -2,17 +2,13 @@
 #include "model/NotificationCenter.h"
 #include "model/OLBudget.h"
 
+#include "support/DecimalLiteral.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 
 #include <vector>
 
 namespace {
-
-std::optional<Decimal> dec(const char *text)
-{
-    return Decimal::fromString(text);
-}
 
 class Budgets : public ModelTest {
 protected:

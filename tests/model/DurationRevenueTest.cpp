@@ -2,15 +2,11 @@
 #include "model/OLFilterUtil.h"
 #include "model/OLSummenTabelle.h"
 
+#include "support/DecimalLiteral.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 
 namespace {
-
-Decimal dec(const char *text)
-{
-    return *Decimal::fromString(text);
-}
 
 class DurationRevenue : public ModelTest {
 protected:

@@ -1,5 +1,6 @@
 #include "model/ModelBuilders.h"
 
+#include "support/DecimalLiteral.h"
 #include "support/QtPrinting.h"
 #include "util/Localization.h"
 
@@ -7,11 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::optional<Decimal> dec(const char *text)
-{
-    return Decimal::fromString(text);
-}
 
 // Client → job → task → record, with a second record of the job without a task and a record
 // without any level, each carrying only what a case gives it.
@@ -197,14 +193,14 @@ TEST_F(EffectiveValues, DerivedKeysAreReadByName)
     acme->setStundensatz(dec("80"));
     design->setZuschlag(dec("15"));
     design->setZuschlagTyp(1);
-    EXPECT_EQ(booked->value("effektiverStundensatz"), Value(*dec("80")));
+    EXPECT_EQ(booked->value("effektiverStundensatz"), Value(dec("80")));
     EXPECT_EQ(booked->value("effektiverZuschlagTyp"), Value(std::int64_t(1)));
     EXPECT_EQ(booked->value("isZeitZuschlag"), Value(true));
     EXPECT_EQ(booked->value("effektiverStundensatzString"), Value(QStringLiteral("80.00")));
     EXPECT_TRUE(isAbsent(booked->value("effektiverAbzug")));
     EXPECT_TRUE(isAbsent(acme->value("effektiverRundungsModus")));
     // Stored keys still read through.
-    EXPECT_EQ(booked->valueForKeyPath("auftrag.auftraggeber.effektiverStundensatz"), Value(*dec("80")));
+    EXPECT_EQ(booked->valueForKeyPath("auftrag.auftraggeber.effektiverStundensatz"), Value(dec("80")));
 }
 
 TEST_F(EffectiveValues, ChangesAnnounceTheEffectiveValuesOfTheSameObjectOnly)

@@ -1,6 +1,7 @@
 #include "ModelBuilders.h"
 
 #include "store/StoreOpening.h"
+#include "support/DecimalLiteral.h"
 #include "support/LocalTime.h"
 #include "support/LogCapture.h"
 
@@ -35,7 +36,7 @@ protected:
         ASSERT_NE(context, nullptr);
 
         OLAuftraggeber *storedClient = client(QStringLiteral("Müller & Söhne"));
-        storedClient->setStundensatz(Decimal::fromString("87.125").value());
+        storedClient->setStundensatz(dec("87.125"));
         storedClient->setZuschlag(Decimal::nan());
         storedClient->setAbzug(Decimal());
         storedClient->setRundungsModus(7);
@@ -86,7 +87,7 @@ TEST_F(StoredModel, ReopenedStoreHoldsTheSameObjectsLinksAndValues)
     ASSERT_TRUE(storedClient && storedJob && storedTask && stopped && running && storedFilter);
 
     EXPECT_EQ(storedClient->name(), QStringLiteral("Müller & Söhne"));
-    EXPECT_EQ(storedClient->stundensatz(), Decimal::fromString("87.125"));
+    EXPECT_EQ(storedClient->stundensatz(), dec("87.125"));
     EXPECT_TRUE(storedClient->zuschlag() && storedClient->zuschlag()->isNaN());
     EXPECT_EQ(storedClient->abzug(), Decimal());
     EXPECT_EQ(storedClient->budget(), std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "model/OLMCoreDataFacade.h"
 #include "settings/TimestampText.h"
+#include "support/DecimalLiteral.h"
 #include "support/LocalTime.h"
 #include "util/DateTexts.h"
 
@@ -84,7 +85,7 @@ TEST_F(TimeRecords, EndingARecordThatStartsLaterGivesItNoLength)
     for (const auto &[name, end] : ways) {
         SCOPED_TRACE(name);
         OLEintrag *tomorrow = record(someJob, someTask, localTime(2024, 3, 6, 9));
-        tomorrow->setStundensatz(Decimal::fromString("80"));
+        tomorrow->setStundensatz(dec("80"));
         EXPECT_TRUE(end(tomorrow));
         EXPECT_EQ(tomorrow->stopZeit(), localTime(2024, 3, 6, 9));
         EXPECT_EQ(tomorrow->totalSeconds(), 0);

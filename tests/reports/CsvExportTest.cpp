@@ -3,6 +3,7 @@
 #include "reports/CsvLineWriter.h"
 #include "reports/OLExportUtil.h"
 #include "support/CsvReader.h"
+#include "support/DecimalLiteral.h"
 #include "support/LocalTime.h"
 #include "util/DateTexts.h"
 #include "util/DurationTexts.h"
@@ -25,11 +26,6 @@ using Line = std::array<std::optional<QString>, 14>;
 const QByteArray englishHeader
     = "Start,Stop,Surcharge (time),Deduction (time),Duration,Hourly rate,"
       "Surcharge (money),Deduction (money),Revenue,Task,Job,Client,Address,Note,\r";
-
-std::optional<Decimal> amount(const char *text)
-{
-    return Decimal::fromString(text);
-}
 
 QString q(const char *utf8)
 {
@@ -110,7 +106,7 @@ TEST_F(CsvExport, FullRecordWritesEveryColumnAsUtf8WithCarriageReturns)
     OLAuftraggeber *mueller = client(q("Müller & Söhne \"Bau\""));
     mueller->setNotiz(q("Hauptstraße 1\n12345 Berlin"));
     OLAuftrag *website = job(QStringLiteral("Website"), mueller);
-    website->setStundensatz(amount("1000"));
+    website->setStundensatz(dec("1000"));
     OLAufgabe *design = task(QStringLiteral("Design, Entwurf"), website);
     OLEintrag *entry = record(website, design, localTime(2024, 3, 5, 9, 0), localTime(2024, 3, 5, 10, 30));
     entry->setNotiz(q("Zeile eins\r\nZeile \"zwei\"; 🙂\nEnde"));
@@ -164,10 +160,10 @@ TEST_F(CsvExport, ColumnsFollowTheRecordsValues)
         {"money surcharge and time deduction each in their own column",
             [&] {
                 OLEintrag *e = record(website, design, nine, ten);
-                e->setStundensatz(amount("45.50"));
-                e->setZuschlag(amount("10.5"));
+                e->setStundensatz(dec("45.50"));
+                e->setZuschlag(dec("10.5"));
                 e->setZuschlagTyp(0);
-                e->setAbzug(amount("15"));
+                e->setAbzug(dec("15"));
                 e->setAbzugTyp(1);
                 return e;
             },
@@ -178,9 +174,9 @@ TEST_F(CsvExport, ColumnsFollowTheRecordsValues)
         {"time surcharge and money deduction from the job",
             [&] {
                 OLAuftrag *billed = job(QStringLiteral("Billed"), acme);
-                billed->setZuschlag(amount("15"));
+                billed->setZuschlag(dec("15"));
                 billed->setZuschlagTyp(1);
-                billed->setAbzug(amount("5"));
+                billed->setAbzug(dec("5"));
                 billed->setAbzugTyp(0);
                 return record(billed, nullptr, nine, ten);
             },
@@ -227,7 +223,7 @@ TEST_F(CsvExport, ColumnsFollowTheRecordsValues)
 TEST_F(CsvExport, DecimalTimeSettingSwitchesDurationAndRevenueForms)
 {
     OLAuftrag *website = job(QStringLiteral("Website"));
-    website->setStundensatz(amount("100"));
+    website->setStundensatz(dec("100"));
     OLEintrag *twentyMinutes
         = record(website, nullptr, localTime(2024, 3, 5, 9, 0), localTime(2024, 3, 5, 9, 20));
 
@@ -259,8 +255,8 @@ TEST_F(CsvExport, SemicolonSeparatesEveryFieldAndGermanNumbersKeepTheirComma)
     settings().setSeperatorComma(false);
     OLAuftrag *website = job(QStringLiteral("Website"));
     OLEintrag *entry = record(website, nullptr, localTime(2024, 3, 5, 9, 0), localTime(2024, 3, 5, 10, 0));
-    entry->setStundensatz(amount("1234.5"));
-    entry->setZuschlag(amount("12.5"));
+    entry->setStundensatz(dec("1234.5"));
+    entry->setZuschlag(dec("12.5"));
     entry->setZuschlagTyp(1);
     entry->setNotiz(QStringLiteral("a;b,c"));
 

@@ -2,6 +2,7 @@
 
 #include "reports/InvoiceHandoff.h"
 #include "shared/UrlOpener.h"
+#include "support/DecimalLiteral.h"
 #include "support/LocalTime.h"
 
 #include <QUrlQuery>
@@ -139,7 +140,7 @@ TEST_F(InvoiceUrl, EveryValueRoundTripsThroughTheReceiversQueryReader)
         SCOPED_TRACE(text.toStdString());
         customer->setName(text);
         customer->setNotiz(text);
-        Totals totals{1234.5, *Decimal::fromString("-10.25")};
+        Totals totals{1234.5, dec("-10.25")};
         const QByteArray urlText = url(
             importCommand, Request{march1, march31, felderFuerFilter({nullptr, nullptr, customer}), totals});
 

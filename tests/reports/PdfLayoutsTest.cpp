@@ -6,6 +6,7 @@
 #include "reports/OLMonatsUebersichtPDFWriter.h"
 #include "reports/OLPdfLayouts.h"
 #include "reports/PdfReaders.h"
+#include "support/DecimalLiteral.h"
 #include "support/LocalTime.h"
 
 #include <QRegularExpression>
@@ -18,11 +19,6 @@
 namespace {
 
 using PdfReaders::Word;
-
-std::optional<Decimal> amount(const char *text)
-{
-    return Decimal::fromString(text);
-}
 
 QString q(const char *utf8)
 {
@@ -141,10 +137,10 @@ protected:
     void SetUp() override
     {
         PdfLayouts::SetUp();
-        website->setStundensatz(amount("80"));
+        website->setStundensatz(dec("80"));
         website->setNotiz(QStringLiteral("Relaunch"));
         design->setNotiz(QStringLiteral("Mockups"));
-        audit->setStundensatz(amount("100"));
+        audit->setStundensatz(dec("100"));
         kickoff->setNotiz(QStringLiteral("Meeting"));
         deploy->setNotiz(QStringLiteral("Deploy"));
     }
@@ -260,7 +256,7 @@ TEST_F(PdfLayouts, RowCellsFollowTheRecordAndTheSettings)
     OLAuftraggeber *acme = client(QStringLiteral("Acme"));
     const auto website = [&] {
         OLAuftrag *website = job(QStringLiteral("Website"), acme);
-        website->setStundensatz(amount("80"));
+        website->setStundensatz(dec("80"));
         return website;
     };
     const auto march1 = [&](OLAuftrag *job, OLAufgabe *task = nullptr) {
@@ -268,10 +264,10 @@ TEST_F(PdfLayouts, RowCellsFollowTheRecordAndTheSettings)
     };
     const auto moneySurchargeMinutesDeducted = [&] {
         OLAuftrag *job = website();
-        job->setZuschlag(amount("10"));
+        job->setZuschlag(dec("10"));
         job->setZuschlagTyp(0);
         OLAufgabe *design = task(QStringLiteral("Design"), job);
-        design->setAbzug(amount("15"));
+        design->setAbzug(dec("15"));
         design->setAbzugTyp(1);
         return march1(job, design);
     };
@@ -298,9 +294,9 @@ TEST_F(PdfLayouts, RowCellsFollowTheRecordAndTheSettings)
         {"money deduction and minutes surcharge of the record", true, false,
             [&] {
                 OLEintrag *entry = march1(website());
-                entry->setAbzug(amount("5"));
+                entry->setAbzug(dec("5"));
                 entry->setAbzugTyp(0);
-                entry->setZuschlag(amount("30"));
+                entry->setZuschlag(dec("30"));
                 entry->setZuschlagTyp(1);
                 return entry;
             },
@@ -309,9 +305,9 @@ TEST_F(PdfLayouts, RowCellsFollowTheRecordAndTheSettings)
         {"amounts of zero or below are not shown", true, false,
             [&] {
                 OLEintrag *entry = march1(website());
-                entry->setZuschlag(amount("-10"));
+                entry->setZuschlag(dec("-10"));
                 entry->setZuschlagTyp(0);
-                entry->setAbzug(amount("0"));
+                entry->setAbzug(dec("0"));
                 entry->setAbzugTyp(1);
                 return entry;
             },
@@ -348,10 +344,10 @@ TEST_F(PdfLayouts, RowCellsFollowTheRecordAndTheSettings)
 TEST_F(PdfLayouts, WithoutRevenueDeductionAndHoursMoveRight)
 {
     OLAuftrag *website = job(QStringLiteral("Website"));
-    website->setStundensatz(amount("80"));
+    website->setStundensatz(dec("80"));
     // 01h 20m after a deduction of 10 minutes; 1.33... h at 80 is 106.67.
     OLEintrag *entry = record(website, nullptr, localTime(2024, 3, 1, 9, 0), localTime(2024, 3, 1, 10, 30));
-    entry->setAbzug(amount("10"));
+    entry->setAbzug(dec("10"));
     entry->setAbzugTyp(1);
 
     struct ColumnCase {
@@ -396,7 +392,7 @@ TEST_F(PdfLayouts, SumsOfWeeksAndGroupsAddUpTheShownValues)
     // Three records of 20 minutes at 80: each 0.33 h and 26.40 from the rounded hours, 26.67 from the
     // exact ones; the sums add the rounded hours, not the hours of the summed seconds (1.00).
     OLAuftrag *website = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
-    website->setStundensatz(amount("80"));
+    website->setStundensatz(dec("80"));
     std::vector<OLEintrag *> records;
     for (int day : {4, 5, 6})
         records.push_back(

@@ -1,6 +1,7 @@
 #include "store/StoreTestEntities.h"
 
 #include "store/predicate/Predicate.h"
+#include "support/DecimalLiteral.h"
 #include "util/Clock.h"
 #include "util/UserLocale.h"
 
@@ -231,9 +232,8 @@ TEST_P(ObjectContextTest, SortKeysOrderEveryKindOfValue)
             {{"none", std::monostate{}}, {"neg", std::int64_t(-5)}, {"zero", std::int64_t(0)},
                 {"big", std::int64_t(1) << 40}}},
         {"decimals by value, NaN before numbers", "amount",
-            {{"none", std::monostate{}}, {"nan", Decimal::nan()}, {"neg", *Decimal::fromString("-0.5")},
-                {"tenth", *Decimal::fromString("0.1")}, {"two", *Decimal::fromString("2")},
-                {"ten", *Decimal::fromString("10")}}},
+            {{"none", std::monostate{}}, {"nan", Decimal::nan()}, {"neg", dec("-0.5")}, {"tenth", dec("0.1")},
+                {"two", dec("2")}, {"ten", dec("10")}}},
         {"doubles", "ratio", {{"none", std::monostate{}}, {"small", -1.5}, {"large", 2.25}}},
         {"timestamps", "when",
             {{"none", std::monostate{}}, {"early", Timestamp::fromSecondsSinceEpoch(1000)},

@@ -1,6 +1,7 @@
 #include "store/StoreTestEntities.h"
 
 #include "store/StoreErrors.h"
+#include "support/DecimalLiteral.h"
 #include "util/Clock.h"
 
 #include <sqlite3.h>
@@ -29,11 +30,6 @@ protected:
     StoreFile file;
 };
 
-Decimal decimal(const char *text)
-{
-    return *Decimal::fromString(text);
-}
-
 TEST_F(PersistentStoreTest, EveryAttributeTypeSurvivesSaveAndReopen)
 {
     const struct {
@@ -47,9 +43,9 @@ TEST_F(PersistentStoreTest, EveryAttributeTypeSurvivesSaveAndReopen)
         {"count", std::numeric_limits<std::int64_t>::min()},
         {"count", std::int64_t(0)},
         {"count", std::monostate{}},
-        {"amount", decimal("0.1")},
-        {"amount", decimal("-12345678901234567890.123456789012345678")},
-        {"amount", decimal("0")},
+        {"amount", dec("0.1")},
+        {"amount", dec("-12345678901234567890.123456789012345678")},
+        {"amount", dec("0")},
         {"amount", Decimal::nan()},
         {"amount", std::monostate{}},
         {"flag", true},
@@ -224,13 +220,13 @@ TEST_F(PersistentStoreTest, NewAttributesAndEntitiesAreAddedToAnOlderStore)
         ManagedObject *note = context->fetch("Note").front();
         EXPECT_EQ(note->value("name"), Value(QString("old note")));
         EXPECT_TRUE(isAbsent(note->value("extra")));
-        note->setValue("extra", decimal("1.5"));
+        note->setValue("extra", dec("1.5"));
         context->insertNewObject("Memo");
         ASSERT_TRUE(context->save().ok());
     }
     std::unique_ptr<ObjectContext> context = file.open(PersistentStore::Access::ReadOnly, nullptr, newModel);
     ASSERT_TRUE(context);
-    EXPECT_EQ(context->fetch("Note").front()->value("extra"), Value(decimal("1.5")));
+    EXPECT_EQ(context->fetch("Note").front()->value("extra"), Value(dec("1.5")));
     EXPECT_EQ(context->count("Memo"), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include "store/predicate/Predicate.h"
 #include "store/PredicateTestEntities.h"
+#include "support/DecimalLiteral.h"
 
 #include <gtest/gtest.h>
 
@@ -207,24 +208,24 @@ TEST_F(PredicateSemantics, FlagsCompareWithYesNoAndNumbers)
 
 TEST_F(PredicateSemantics, NumbersCompareByValueAcrossKinds)
 {
-    stopped.setValue("stundensatz", *Decimal::fromString("45.5"));
+    stopped.setValue("stundensatz", dec("45.5"));
     stopped.setValue("zuschlagTyp", std::int64_t(1));
     stopped.setValue("faktor", 0.25);
     const std::int64_t twoToThe53PlusOne = (std::int64_t(1) << 53) + 1;
     expectCases(stopped,
         {
             {"stundensatz == 45.5", {}, true},
-            {"stundensatz == %@", {*Decimal::fromString("45.50")}, true},
+            {"stundensatz == %@", {dec("45.50")}, true},
             {"stundensatz > 45", {}, true},
             {"stundensatz < 46", {}, true},
             {"stundensatz >= %@", {45.5}, true},
             {"stundensatz > %@", {std::numeric_limits<double>::infinity()}, false},
             {"zuschlagTyp == 1.0", {}, true},
-            {"zuschlagTyp == %@", {*Decimal::fromString("1")}, true},
+            {"zuschlagTyp == %@", {dec("1")}, true},
             {"zuschlagTyp == YES", {}, true},
             {"zuschlagTyp < 1.5", {}, true},
             {"faktor == 0.25", {}, true},
-            {"faktor < %@", {*Decimal::fromString("0.3")}, true},
+            {"faktor < %@", {dec("0.3")}, true},
             {"faktor == '0.25'", {}, false},
             {"%@ == %@", {twoToThe53PlusOne, double(twoToThe53PlusOne - 1)}, false},
             {"%@ > %@", {twoToThe53PlusOne, double(twoToThe53PlusOne - 1)}, true},

@@ -1,4 +1,5 @@
 #include "util/DurationTexts.h"
+#include "support/DecimalLiteral.h"
 #include "util/UserLocale.h"
 
 #include "support/QtPrinting.h"
@@ -92,7 +93,7 @@ TEST(DurationTextsTest, DecimalHoursOfWholeSeconds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(formatNSTimeIntervalAsDecimalNumber(c.seconds), Decimal::fromString(c.hours).value());
+        EXPECT_EQ(formatNSTimeIntervalAsDecimalNumber(c.seconds), dec(c.hours));
     }
 }
 
