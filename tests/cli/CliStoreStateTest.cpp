@@ -1,7 +1,10 @@
 // The store as a user may find it: a writer killed in the middle of its save, a plain file where
-// the data folder belongs. Reading commands say what is wrong or go on; they never list nothing.
+// the data folder belongs, a file that refuses every write. Reading commands say what is wrong or go
+// on; they never list nothing. Writing commands that cannot commit change nothing.
 #include "cli/CliRunner.h"
+#include "model/Entities.h"
 #include "store/StoreLock.h"
+#include "support/FailingWrites.h"
 
 #include <QFileInfo>
 
@@ -85,6 +88,46 @@ TEST_F(CliStoreStateTest, APlainFileWhereTheDataFolderBelongsIsReportedToReaders
         EXPECT_TRUE(result.err.contains(folder)) << result.err.toStdString();
     }
     EXPECT_TRUE(QFileInfo(folder).isFile());
+}
+
+TEST_F(CliStoreStateTest, ACommandWhoseCommitFailsSaysSoInOneLineAndChangesNothing)
+{
+    cli.ok({"client", "add", "Acme"});
+    cli.ok({"job", "add", "Web", "--client", "Acme"});
+    const QString record = cli.ok({"record", "add", "--job", "Acme/Web", "--start", "2024-03-05 09:00",
+                                      "--stop", "2024-03-05 10:00"})
+                               .line();
+    {
+        // Triggers kept in the file refuse every write, whichever program opens it.
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(cli.storeFile().toUtf8().constData(), &db), SQLITE_OK);
+        FailingWrites::Writes writes;
+        writes.scope = FailingWrites::Scope::File;
+        for (const EntityClass &entity : chronellEntities())
+            writes.tables.emplace_back(entity.description->name);
+        FailingWrites::set(db, writes, true);
+        sqlite3_close(db);
+    }
+    const QByteArray before = cli.storeFingerprint();
+
+    const QStringList commands[] = {
+        {"client", "add", "Beta"},
+        {"client", "set", "Acme", "--rate", "80"},
+        {"client", "delete", "Acme"},
+        {"record", "delete", record},
+        {"start", "--job", "Acme/Web"},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const CliResult result = cli.run(command);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+        EXPECT_TRUE(result.err.endsWith(QLatin1Char('\n')));
+        EXPECT_TRUE(result.err.contains("could not be read or written")) << result.err.toStdString();
+        EXPECT_EQ(cli.storeFingerprint(), before);
+    }
+    EXPECT_EQ(clientNames(), QStringList{"Acme"});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ModelBuilders.h"
 
 #include "store/StoreTestEntities.h"
+#include "support/FailingWrites.h"
 #include "support/LocalTime.h"
 
 #include <sqlite3.h>
@@ -80,20 +81,10 @@ protected:
     // Every write of the store's own connection fails while the triggers are there.
     void failWrites(bool fail) const
     {
+        FailingWrites::Writes writes;
         for (const EntityClass &entity : chronellEntities())
-            for (const char *change : {"INSERT", "UPDATE", "DELETE"}) {
-                const QString trigger = QStringLiteral("failing_%1_%2")
-                                            .arg(QString::fromUtf8(entity.description->name), change);
-                const QString sql = fail
-                    ? QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON \"%3\" "
-                                     "BEGIN SELECT RAISE(ABORT, 'injected'); END")
-                          .arg(trigger, change, QString::fromUtf8(entity.description->name))
-                    : QStringLiteral("DROP TRIGGER temp.%1").arg(trigger);
-                ASSERT_EQ(
-                    sqlite3_exec(store->connection(), sql.toUtf8().constData(), nullptr, nullptr, nullptr),
-                    SQLITE_OK)
-                    << sql.toStdString();
-            }
+            writes.tables.emplace_back(entity.description->name);
+        FailingWrites::set(store->connection(), writes, fail);
     }
 
     std::unique_ptr<StoreFile> file;

@@ -2,6 +2,7 @@
 
 #include "store/StoreErrors.h"
 #include "store/StoreLock.h"
+#include "support/FailingWrites.h"
 #include "support/LogCapture.h"
 
 #include <sqlite3.h>
@@ -54,11 +55,7 @@ TEST_F(StoreFailureTest, AFailedSaveWritesNothingAndKeepsEveryChangePending)
     std::unique_ptr<ObjectContext> context = file.open(PersistentStore::Access::ReadWrite, &store);
     ASSERT_TRUE(context);
     // Deletes are written last, so the failure comes after every insert and update of the save.
-    ASSERT_EQ(
-        sqlite3_exec(store->connection(),
-            "CREATE TEMP TRIGGER failing BEFORE DELETE ON \"Tag\" BEGIN SELECT RAISE(ABORT, 'injected'); END",
-            nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    FailingWrites::set(store->connection(), {{"Tag"}, {"DELETE"}}, true);
     ManagedObject *parent = context->fetch("Parent").front();
     parent->setValue("name", QString("after"));
     for (int i = 0; i < 50; ++i) {
@@ -83,8 +80,7 @@ TEST_F(StoreFailureTest, AFailedSaveWritesNothingAndKeepsEveryChangePending)
     EXPECT_EQ(context->count("Tag"), 0u);
 
     // The same pending changes go through once the fault is gone.
-    ASSERT_EQ(
-        sqlite3_exec(store->connection(), "DROP TRIGGER failing", nullptr, nullptr, nullptr), SQLITE_OK);
+    FailingWrites::set(store->connection(), {{"Tag"}, {"DELETE"}}, false);
     ASSERT_TRUE(context->save().ok());
     EXPECT_EQ(told, 1);
     EXPECT_EQ(outcomes, (std::vector<QString>{failed.error().message, QString()}));

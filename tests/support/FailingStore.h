@@ -6,10 +6,9 @@
 #include "model/Entities.h"
 #include "store/ObjectContext.h"
 #include "store/PersistentStore.h"
+#include "support/FailingWrites.h"
 
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -38,14 +37,7 @@ public:
         if (failing == failing_)
             return;
         failing_ = failing;
-        for (const char *operation : {"INSERT", "UPDATE"}) {
-            const QByteArray trigger = QByteArray("failing") + operation;
-            const QByteArray sql = failing ? "CREATE TEMP TRIGGER " + trigger + " BEFORE " + operation
-                    + " ON \"OLEintrag\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"
-                                           : "DROP TRIGGER " + trigger;
-            ASSERT_EQ(
-                sqlite3_exec(store_->connection(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        }
+        FailingWrites::set(store_->connection(), {{"OLEintrag"}, {"INSERT", "UPDATE"}}, failing, "disk full");
     }
 
 private:
