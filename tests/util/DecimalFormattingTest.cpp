@@ -1,5 +1,6 @@
 #include "util/DecimalFormatting.h"
 
+#include "support/DecimalLiteral.h"
 #include "util/Localization.h"
 #include "util/UserLocale.h"
 
@@ -10,13 +11,6 @@
 #include <thread>
 
 namespace {
-
-Decimal dec(const char *text)
-{
-    const std::optional<Decimal> value = Decimal::fromString(text);
-    EXPECT_TRUE(value.has_value()) << "test operand " << text;
-    return value.value_or(Decimal::nan());
-}
 
 class DecimalFormattingTest : public testing::Test {
 protected:
