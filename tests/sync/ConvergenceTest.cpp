@@ -113,7 +113,7 @@ private:
         case 7:
             if (auto *job = any<OLAuftrag>(computer)) {
                 job->setName(text);
-                job->setStundensatz(*Decimal::fromString(QString::number(number(10, 200)).toStdString()));
+                job->setStundensatz(Decimal::fromInt(number(10, 200)));
             }
             break;
         case 8:

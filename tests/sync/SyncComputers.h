@@ -6,6 +6,7 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "store/ObjectContext.h"
+#include "support/DecimalLiteral.h"
 #include "support/QtPrinting.h"
 #include "sync/FolderTransport.h"
 #include "sync/SyncEngine.h"
@@ -175,11 +176,6 @@ inline StoreContents contentsOf(const ObjectContext &context)
     return contents;
 }
 
-inline Decimal decimal(const char *text)
-{
-    return *Decimal::fromString(text);
-}
-
 // Two computers attached to their copies of one sync folder; the laptop starts with a client, a job
 // and a record, and the desktop has received them.
 class TwoComputersTest : public testing::Test {
@@ -196,7 +192,7 @@ protected:
         record = laptop.insert<OLEintrag>();
         record->setAuftrag(job);
         record->setStartZeit(Timestamp::fromSecondsSinceEpoch(1'765'612'800));
-        record->setStundensatz(decimal("85.50"));
+        record->setStundensatz(dec("85.50"));
         laptop.save();
         laptop.attach();
         desktop.attach();

@@ -9,12 +9,12 @@ TEST_F(TwoComputersTest, EditsOfDifferentPropertiesOnTwoComputersBothSurvive)
 {
     record->setNotiz(QStringLiteral("Meeting"));
     laptop.save();
-    desktop.find<OLEintrag>(record->uniqueIdentifier())->setStundensatz(decimal("90"));
+    desktop.find<OLEintrag>(record->uniqueIdentifier())->setStundensatz(dec("90"));
     desktop.save();
     exchange();
 
     EXPECT_EQ(record->notiz(), QStringLiteral("Meeting"));
-    EXPECT_EQ(record->stundensatz(), decimal("90"));
+    EXPECT_EQ(record->stundensatz(), dec("90"));
     EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
 }
 
@@ -123,14 +123,14 @@ TEST_F(TwoComputersTest, EditsSavedWhileDetachedAreSentAtTheNextAttach)
     laptop.context->deleteObject(otherJob);
     laptop.save();
     OLEintrag *onDesktop = desktop.find<OLEintrag>(record->uniqueIdentifier());
-    onDesktop->setStundensatz(decimal("99"));
+    onDesktop->setStundensatz(dec("99"));
     desktop.save();
     laptop.receiveAll(desktop);
 
     const SyncReport attached = laptop.attach();
     EXPECT_EQ(attached.changesSent, 2);
     EXPECT_EQ(attached.filesReceived, 1);
-    EXPECT_EQ(record->stundensatz(), decimal("99"));
+    EXPECT_EQ(record->stundensatz(), dec("99"));
     desktop.receiveAll(laptop);
     desktop.merge();
     EXPECT_EQ(onDesktop->notiz(), QStringLiteral("offline"));

@@ -1,5 +1,7 @@
 #include "sync/ValueCoding.h"
 
+#include "support/DecimalLiteral.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -32,8 +34,7 @@ TEST(ValueCodingTest, EveryStoredValueComesBackExactly)
         {"integer beyond a double's exact range", Value(std::int64_t(9'007'199'254'740'993)),
             AttributeType::Integer},
         {"negative integer", Value(std::int64_t(-3)), AttributeType::Integer},
-        {"decimal with many digits", Value(*Decimal::fromString("12345678901234567890.123456789")),
-            AttributeType::Decimal},
+        {"decimal with many digits", Value(dec("12345678901234567890.123456789")), AttributeType::Decimal},
         {"decimal NaN", Value(Decimal::nan()), AttributeType::Decimal},
         {"flag", Value(true), AttributeType::Boolean},
         {"timestamp with a fraction", Value(Timestamp::fromSecondsSinceEpoch(1'765'612'800.125)),
