@@ -6,9 +6,7 @@
 #include "cli/PropertyKeys.h"
 #include "cli/TerminalText.h"
 #include "cli/ValueForms.h"
-#include "model/OLAufgabe.h"
-#include "model/OLAuftrag.h"
-#include "model/OLAuftraggeber.h"
+#include "model/ListColumns.h"
 #include "model/OLEintrag.h"
 #include "util/DateTexts.h"
 #include "util/DecimalFormatting.h"
@@ -16,79 +14,13 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace ObjectOutput {
 namespace {
 
-struct Column {
-    std::string_view titleKey;
-    std::string_view keyPath;
-};
-
-// The money and duration texts of the levels, after their names.
-constexpr Column rate{"CSV_EXPORT_SPALTE_STUNDENSATZ", "effektiverStundensatzString"};
-constexpr Column budget{"CLI_COLUMN_BUDGET", "budgetString"};
-constexpr Column duration{"CSV_EXPORT_SPALTE_DAUER", "totalHoursString"};
-constexpr Column revenue{"CSV_EXPORT_SPALTE_UMSATZ", "totalRevenueString"};
-constexpr Column identifier{"CLI_COLUMN_ID", "uniqueIdentifier"};
-
-constexpr auto clientColumns = std::to_array<Column>({
-    {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "name"},
-    rate,
-    budget,
-    duration,
-    revenue,
-    identifier,
-});
-
-constexpr auto jobColumns = std::to_array<Column>({
-    {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "auftraggeber.name"},
-    {"CSV_EXPORT_SPALTE_AUFTRAG", "name"},
-    rate,
-    budget,
-    duration,
-    revenue,
-    identifier,
-});
-
-constexpr auto taskColumns = std::to_array<Column>({
-    {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "auftrag.auftraggeber.name"},
-    {"CSV_EXPORT_SPALTE_AUFTRAG", "auftrag.name"},
-    {"CSV_EXPORT_SPALTE_AUFGABE", "name"},
-    rate,
-    budget,
-    duration,
-    revenue,
-    identifier,
-});
-
-// What a row of the records list shows: start, stop, duration, client, job, task, rate, decimal
-// duration and revenue.
-constexpr auto recordColumns = std::to_array<Column>({
-    {"CSV_EXPORT_SPALTE_STARTZEIT", "gerundeteStartZeit"},
-    {"CSV_EXPORT_SPALTE_STOPZEIT", "gerundeteStopZeit"},
-    duration,
-    {"CSV_EXPORT_SPALTE_AUFTRAGGEBER", "auftrag.auftraggeber.name"},
-    {"CSV_EXPORT_SPALTE_AUFTRAG", "auftrag.name"},
-    {"CSV_EXPORT_SPALTE_AUFGABE", "aufgabe.name"},
-    rate,
-    {"CLI_COLUMN_HOURS", "totalHoursDecimalStringForExport"},
-    revenue,
-    identifier,
-});
-
-std::span<const Column> columnsOf(std::string_view entityName)
-{
-    if (entityName == OLAuftraggeber::entityName)
-        return clientColumns;
-    if (entityName == OLAuftrag::entityName)
-        return jobColumns;
-    if (entityName == OLAufgabe::entityName)
-        return taskColumns;
-    return recordColumns;
-}
+// Every table ends with the identifier, by which a command names an object.
+constexpr ListColumn identifier{"CLI_COLUMN_ID", "uniqueIdentifier"};
 
 // A value in the form the application's lists show it.
 QString cellText(const Value &value)
@@ -136,13 +68,15 @@ void showText(QTextStream &out, const ManagedObject &object)
 
 void table(QTextStream &out, std::string_view entityName, std::span<ManagedObject *const> objects)
 {
-    const std::span<const Column> columns = columnsOf(entityName);
+    const std::span<const ListColumn> shown = ListColumns::of(entityName);
+    std::vector<ListColumn> columns(shown.begin(), shown.end());
+    columns.push_back(identifier);
     std::vector<QString> cells;
     cells.reserve((objects.size() + 1) * columns.size());
-    for (const Column &column : columns)
+    for (const ListColumn &column : columns)
         cells.push_back(CliFailure::text(column.titleKey));
     for (const ManagedObject *object : objects)
-        for (const Column &column : columns)
+        for (const ListColumn &column : columns)
             cells.push_back(cellText(object->valueForKeyPath(column.keyPath)));
 
     std::vector<qsizetype> widths(columns.size(), 0);

@@ -59,6 +59,8 @@ public:
     bool recordActionsOffered() const;
     OLEintrag *selectedRecord() const;
 
+    // The view has no help layer of its own yet.
+    bool hasHelpLayer() const override { return false; }
     bool offersNewCommand() const override { return true; }
     void newButtonPressed() override;
     void duplicateButtonPressed();

@@ -6,6 +6,8 @@
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/DatabaseBackupFlow.h"
 #include "presentation/OLMStyleUtil.h"
+#include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordsViewPresenter.h"
 #include "presentation/SettingsPresenter.h"
 #include "presentation/SyncController.h"
 #include "settings/OLBenutzerEinstellungen.h"
@@ -14,6 +16,7 @@
 #include "views/ButtonBar.h"
 #include "views/IconLibrary.h"
 #include "views/QtDialogs.h"
+#include "views/RecordsView.h"
 #include "views/SaveFailureBanner.h"
 #include "views/SettingsView.h"
 
@@ -46,6 +49,7 @@ constexpr NewObjectItem newObjectItems[] = {
 };
 constexpr int restoreTag = 10;
 constexpr int backupTag = 11;
+constexpr int recordsTab = 4;
 constexpr int settingsTab = 7;
 
 // The helper beside this program when it runs from where it was built or installed, else by name.
@@ -92,6 +96,8 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
     , barPresenter_(std::make_unique<ButtonBarPresenter>(settings))
     , settingsPresenter_(
           std::make_unique<SettingsPresenter>(settings, sync, *autostart_, *backup_, *dialogs_))
+    , recordsPresenter_(std::make_unique<RecordsViewPresenter>(host.mainContext(), settings, *dialogs_))
+    , recordForm_(std::make_unique<RecordFormPresenter>(settings))
     , commands_(std::make_unique<Commands>(*this))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -118,6 +124,7 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
     barPresenter_->setColorObserver([this] { bar_->refresh(); });
     sync.setActivityObserver([this](bool busy) { busy ? showSyncIndicator() : hideSyncIndicator(); });
 
+    addView(recordsTab, new RecordsView(*recordsPresenter_, *recordForm_), *recordsPresenter_);
     addView(settingsTab, new SettingsView(*settingsPresenter_, *style_), *settingsPresenter_);
     restoreSavedGeometry();
 }

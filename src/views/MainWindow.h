@@ -20,6 +20,8 @@ class QMenu;
 class QStackedWidget;
 class SaveFailureBanner;
 class SaveFailureSource;
+class RecordFormPresenter;
+class RecordsViewPresenter;
 class SettingsPresenter;
 class SyncController;
 class WorkspacePage;
@@ -79,6 +81,8 @@ private:
     std::unique_ptr<AutostartEntry> autostart_;
     std::unique_ptr<ButtonBarPresenter> barPresenter_;
     std::unique_ptr<SettingsPresenter> settingsPresenter_;
+    std::unique_ptr<RecordsViewPresenter> recordsPresenter_;
+    std::unique_ptr<RecordFormPresenter> recordForm_;
     std::unique_ptr<Commands> commands_;
     ButtonBar *bar_ = nullptr;
     QStackedWidget *stack_ = nullptr;

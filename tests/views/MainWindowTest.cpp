@@ -128,9 +128,11 @@ std::vector<QWidget *> controlsOf(QWidget *root)
 {
     std::vector<QWidget *> controls;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
-        // Qt's own parts (the menu bar's overflow button) and scroll bars, which scroll with keys
-        // through their area, are not controls of their own.
-        if (widget->objectName().startsWith(QStringLiteral("qt_")) || widget->inherits("QScrollBar"))
+        // Qt's own parts (the menu bar's overflow button), scroll bars, which scroll with keys
+        // through their area, and a table's headers and corner, reached through the table, are not
+        // controls of their own.
+        if (widget->objectName().startsWith(QStringLiteral("qt_")) || widget->inherits("QScrollBar")
+            || widget->inherits("QHeaderView") || widget->inherits("QTableCornerButton"))
             continue;
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSlider *>(widget)
             || widget->inherits("QLineEdit") || widget->inherits("QComboBox")
@@ -168,7 +170,8 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
     auto *bar = window->findChild<ButtonBar *>();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->button(BarTag::settings));
-    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::records, BarTag::exportView, BarTag::help})
+    EXPECT_TRUE(bar->button(BarTag::records));
+    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::exportView, BarTag::help})
         EXPECT_FALSE(bar->button(tag)) << tag;
     EXPECT_EQ(menuTitles(), QStringList({"&File", "&View"})) << "no help without a view that has help";
     QAction *settingsItem = menuAction("MENU_VIEW", QStringLiteral("Settings"));
@@ -176,6 +179,8 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
     EXPECT_EQ(settingsItem->shortcuts(),
         QList<QKeySequence>(
             {QKeySequence(QStringLiteral("Ctrl+7")), QKeySequence(QStringLiteral("Ctrl+,"))}));
+    EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible()) << "the records view creates";
+    window->buttonBarPresenter().selectTab(BarTag::settings);
     EXPECT_FALSE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible())
         << "the settings view creates nothing";
     EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Back Up Database…")));
@@ -340,6 +345,7 @@ TEST_F(MainWindowTest, TheHelperBoxWritesTheAutostartEntryAndRevertsWhenItCannot
 TEST_F(MainWindowTest, TheSyncBoxFollowsTheControllerAndTheUsersClicksOnly)
 {
     window->show();
+    window->buttonBarPresenter().selectTab(BarTag::settings);
     auto *box = child<QCheckBox>("useiCloudSyncButton");
     EXPECT_FALSE(box->isEnabled()) << "nothing to synchronise with";
 

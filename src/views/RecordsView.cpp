@@ -1,0 +1,404 @@
+#include "views/RecordsView.h"
+
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
+#include "model/OLEintrag.h"
+#include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordsViewPresenter.h"
+#include "util/Localization.h"
+#include "views/RecordsTableModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Level = RecordsViewPresenter::FilterLevel;
+using Amount = RecordFormPresenter::Amount;
+constexpr Level levels[] = {Level::client, Level::job, Level::task};
+constexpr Amount amounts[] = {Amount::rate, Amount::surcharge, Amount::deduction};
+
+QDateTime dateTimeOf(Timestamp t)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.millisecondsSinceEpoch()));
+}
+
+Timestamp timestampOf(const QDateTime &dateTime)
+{
+    return Timestamp::fromMillisecondsSinceEpoch(double(dateTime.toMSecsSinceEpoch()));
+}
+
+// Named for assistive technology by its visible text or, without one, by `name`.
+template <class Control> Control *named(Control *control, const QString &name)
+{
+    control->setAccessibleName(name);
+    return control;
+}
+
+QPushButton *button(const char *textKey, QWidget *parent)
+{
+    const QString text = Localization::text(textKey);
+    return named(new QPushButton(text, parent), text);
+}
+
+void setItems(QComboBox *box, const QStringList &titles, int index)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(titles);
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &form, QWidget *parent)
+    : QWidget(parent)
+    , presenter_(presenter)
+    , form_(form)
+    , model_(new RecordsTableModel(presenter.records(), this))
+{
+    setObjectName(QStringLiteral("recordsView"));
+    table_ = named(new QTableView(this), Localization::text("RECORDS_LIST"));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    table_->setWordWrap(false);
+    table_->setCornerButtonEnabled(false);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, &RecordsView::showContextMenu);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        std::vector<ManagedObject *> picked;
+        const std::vector<ManagedObject *> &rows = presenter_.records().arrangedObjects();
+        for (const QModelIndex &row : table_->selectionModel()->selectedRows())
+            if (std::size_t(row.row()) < rows.size())
+                picked.push_back(rows[std::size_t(row.row())]);
+        presenter_.records().setSelectedObjects(picked);
+    });
+
+    panels_ = new QStackedWidget(this);
+    panels_->addWidget(makeForm());
+    panels_->addWidget(named(new QLabel(Localization::text("RECORDS_NOTHING_SELECTED"), this), {}));
+    auto *split = new QSplitter(this);
+    split->addWidget(table_);
+    split->addWidget(panels_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setSizes({700, 300});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(makeFilterBar());
+    layout->addWidget(makePeriodBar());
+    layout->addWidget(split, 1);
+    layout->addWidget(makeFooter());
+
+    auto *remove = new QShortcut(QKeySequence::Delete, table_);
+    connect(remove, &QShortcut::activated, this, [this] { presenter_.deleteButtonPressed(); });
+    auto *duplicate = new QShortcut(QKeySequence(QStringLiteral("Ctrl+D")), this);
+    connect(duplicate, &QShortcut::activated, this, [this] { presenter_.duplicateButtonPressed(); });
+
+    presenter_.setViewObserver([this] { refresh(); });
+}
+
+QWidget *RecordsView::makeFilterBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    static constexpr const char *filterNames[]
+        = {"RECORDS_FILTER_CLIENT", "RECORDS_FILTER_JOB", "RECORDS_FILTER_TASK"};
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        filters_[i] = named(new QComboBox(bar), Localization::text(filterNames[i]));
+        connect(filters_[i], &QComboBox::activated, this,
+            [this, level = levels[i]](int index) { presenter_.filterChosenByUser(level, index); });
+        row->addWidget(filters_[i], 1);
+    }
+    onlyMarked_ = named(new QCheckBox(Localization::text("RECORDS_ONLY_MARKED"), bar),
+        Localization::text("RECORDS_ONLY_MARKED"));
+    connect(
+        onlyMarked_, &QCheckBox::clicked, this, [this](bool on) { presenter_.onlyMarkedChangedByUser(on); });
+    hideArchived_ = named(new QCheckBox(Localization::text("RECORDS_HIDE_ARCHIVED"), bar),
+        Localization::text("RECORDS_HIDE_ARCHIVED"));
+    connect(hideArchived_, &QCheckBox::clicked, this,
+        [this](bool on) { presenter_.hideArchivedChangedByUser(on); });
+    sort_ = named(new QComboBox(bar), Localization::text("RECORDS_SORT"));
+    // The sort choices by their tags; the first item is the list's first order.
+    static constexpr std::pair<const char *, int> sortItems[]
+        = {{"RECORDS_SORT_START", 1}, {"RECORDS_SORT_STOP", 2}, {"RECORDS_SORT_DURATION", 3},
+            {"RECORDS_SORT_CLIENT", 4}, {"RECORDS_SORT_JOB", 5}, {"RECORDS_SORT_TASK", 6},
+            {"RECORDS_SORT_RATE", 7}, {"RECORDS_SORT_REVENUE", 8}};
+    for (const auto &[key, tag] : sortItems)
+        sort_->addItem(Localization::text(key), tag);
+    connect(sort_, &QComboBox::activated, this,
+        [this](int index) { presenter_.sortChosenByUser(sort_->itemData(index).toInt()); });
+    row->addWidget(onlyMarked_);
+    row->addWidget(hideArchived_);
+    row->addWidget(sort_);
+    return bar;
+}
+
+QWidget *RecordsView::makePeriodBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    QPushButton *previous = button("RECORDS_PERIOD_PREVIOUS", bar);
+    connect(previous, &QPushButton::clicked, this, [this] { presenter_.periodMovedByUser(-1); });
+    row->addWidget(previous);
+    static constexpr std::pair<const char *, RecordsPeriod::Kind> kinds[]
+        = {{"RECORDS_PERIOD_WEEK", RecordsPeriod::Kind::week},
+            {"RECORDS_PERIOD_MONTH", RecordsPeriod::Kind::month},
+            {"RECORDS_PERIOD_YEAR", RecordsPeriod::Kind::year}};
+    for (const auto &[key, kind] : kinds) {
+        QPushButton *choose = button(key, bar);
+        connect(choose, &QPushButton::clicked, this, [this, kind] { presenter_.periodChosenByUser(kind); });
+        row->addWidget(choose);
+    }
+    QPushButton *next = button("RECORDS_PERIOD_NEXT", bar);
+    connect(next, &QPushButton::clicked, this, [this] { presenter_.periodMovedByUser(+1); });
+    row->addWidget(next);
+    row->addStretch();
+    filterStart_ = named(new QDateEdit(bar), Localization::text("RECORDS_PERIOD_FROM"));
+    filterStop_ = named(new QDateEdit(bar), Localization::text("RECORDS_PERIOD_TO"));
+    for (QDateEdit *edit : {filterStart_, filterStop_}) {
+        edit->setCalendarPopup(true);
+        row->addWidget(named(new QLabel(edit->accessibleName(), bar), {}));
+        row->addWidget(edit);
+    }
+    connect(filterStart_, &QDateEdit::editingFinished, this,
+        [this] { presenter_.filterStartEditedByUser(timestampOf(filterStart_->dateTime())); });
+    connect(filterStop_, &QDateEdit::editingFinished, this,
+        [this] { presenter_.filterStopEditedByUser(timestampOf(filterStop_->dateTime())); });
+    return bar;
+}
+
+QWidget *RecordsView::makeForm()
+{
+    auto *box = new QWidget(this);
+    auto *layout = new QFormLayout(box);
+    start_ = named(new QDateTimeEdit(box), Localization::text("CSV_EXPORT_SPALTE_STARTZEIT"));
+    stop_ = named(new QDateTimeEdit(box), Localization::text("CSV_EXPORT_SPALTE_STOPZEIT"));
+    connect(start_, &QDateTimeEdit::editingFinished, this,
+        [this] { report(form_.startEditedByUser(timestampOf(start_->dateTime()))); });
+    connect(stop_, &QDateTimeEdit::editingFinished, this,
+        [this] { report(form_.stopEditedByUser(timestampOf(stop_->dateTime()))); });
+    job_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFTRAG"));
+    task_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFGABE"));
+    connect(job_, &QComboBox::activated, this, [this](int index) {
+        const std::vector<RecordFormPresenter::Item> items = form_.jobItems();
+        if (std::size_t(index) < items.size())
+            report(form_.jobChosenByUser(items[std::size_t(index)]));
+    });
+    connect(task_, &QComboBox::activated, this, [this](int index) {
+        const std::vector<RecordFormPresenter::Item> items = form_.taskItems();
+        if (std::size_t(index) < items.size())
+            report(form_.taskChosenByUser(items[std::size_t(index)]));
+    });
+    layout->addRow(start_->accessibleName(), start_);
+    layout->addRow(stop_->accessibleName(), stop_);
+    layout->addRow(job_->accessibleName(), job_);
+    layout->addRow(task_->accessibleName(), task_);
+
+    static constexpr const char *amountKeys[]
+        = {"CSV_EXPORT_SPALTE_STUNDENSATZ", "RECORDS_SURCHARGE", "RECORDS_DEDUCTION"};
+    for (std::size_t i = 0; i < std::size(amounts); ++i) {
+        amounts_[i] = named(new QLineEdit(box), Localization::text(amountKeys[i]));
+        amounts_[i]->setPlaceholderText(Localization::text("RECORDS_INHERITED"));
+        connect(amounts_[i], &QLineEdit::editingFinished, this, [this, i] {
+            if (!amounts_[i]->isModified())
+                return;
+            amounts_[i]->setModified(false);
+            report(form_.amountEditedByUser(amounts[i], amounts_[i]->text()));
+        });
+        auto *row = new QHBoxLayout;
+        row->addWidget(amounts_[i], 1);
+        if (i > 0) {
+            QComboBox *&type = types_[i - 1];
+            type = named(new QComboBox(box),
+                Localization::text(amountKeys[i]) + QLatin1Char(' ') + Localization::text("RECORDS_TYPE"));
+            type->addItems(
+                {Localization::text("RECORDS_TYPE_MONEY"), Localization::text("RECORDS_TYPE_MINUTES")});
+            connect(type, &QComboBox::activated, this,
+                [this, i](int segment) { report(form_.typeChosenByUser(amounts[i], segment)); });
+            row->addWidget(type);
+        }
+        layout->addRow(amounts_[i]->accessibleName(), row);
+    }
+    note_ = named(new QLineEdit(box), Localization::text("CSV_EXPORT_SPALTE_NOTIZ"));
+    connect(note_, &QLineEdit::editingFinished, this, [this] {
+        if (note_->isModified()) {
+            note_->setModified(false);
+            report(form_.noteEditedByUser(note_->text()));
+        }
+    });
+    layout->addRow(note_->accessibleName(), note_);
+    stopButton_ = button("RECORDS_STOP", box);
+    copyStartButton_ = button("RECORDS_COPY_START", box);
+    connect(stopButton_, &QPushButton::clicked, this, [this] { presenter_.stopButtonPressed(); });
+    connect(copyStartButton_, &QPushButton::clicked, this, [this] { presenter_.copyStartButtonPressed(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(stopButton_);
+    buttons->addWidget(copyStartButton_);
+    layout->addRow(buttons);
+    formError_ = new QLabel(box);
+    formError_->setWordWrap(true);
+    formError_->setObjectName(QStringLiteral("formError"));
+    layout->addRow(formError_);
+    return box;
+}
+
+QWidget *RecordsView::makeFooter()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    totalDuration_ = named(new QLabel(bar), Localization::text("RECORDS_TOTAL_DURATION"));
+    totalRevenue_ = named(new QLabel(bar), Localization::text("RECORDS_TOTAL_REVENUE"));
+    row->addWidget(totalDuration_);
+    row->addWidget(totalRevenue_);
+    row->addStretch();
+    QPushButton *add = button("RECORDS_NEW", bar);
+    connect(add, &QPushButton::clicked, this, [this] { presenter_.newButtonPressed(); });
+    static constexpr const char *keys[] = {"BUTTON_TITLE_DUPLIZIEREN", "BUTTON_TITLE_MARKIEREN",
+        "BUTTON_TITLE_ARCHIVIEREN", "BUTTON_TITLE_DELETE"};
+    void (RecordsViewPresenter::*const actions[])()
+        = {&RecordsViewPresenter::duplicateButtonPressed, &RecordsViewPresenter::markButtonPressed,
+            &RecordsViewPresenter::archiveButtonPressed, &RecordsViewPresenter::deleteButtonPressed};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        recordButtons_[i] = button(keys[i], bar);
+        connect(recordButtons_[i], &QPushButton::clicked, this,
+            [this, action = actions[i]] { (presenter_.*action)(); });
+        row->addWidget(recordButtons_[i]);
+    }
+    row->addWidget(add);
+    return bar;
+}
+
+void RecordsView::refresh()
+{
+    refreshFilters();
+    refreshList();
+    refreshForm();
+}
+
+void RecordsView::refreshFilters()
+{
+    for (std::size_t i = 0; i < std::size(levels); ++i)
+        setItems(filters_[i], presenter_.filterTitles(levels[i]), presenter_.filterIndex(levels[i]));
+    const QSignalBlocker quietMarked(onlyMarked_);
+    const QSignalBlocker quietArchived(hideArchived_);
+    onlyMarked_->setChecked(presenter_.onlyMarkedBox());
+    hideArchived_->setChecked(presenter_.hideArchivedBox());
+    if (const std::optional<RecordsPeriod> &period = presenter_.period()) {
+        const QSignalBlocker quietStart(filterStart_);
+        const QSignalBlocker quietStop(filterStop_);
+        filterStart_->setDate(dateTimeOf(period->start()).date());
+        filterStop_->setDate(dateTimeOf(period->stop()).date());
+    }
+}
+
+void RecordsView::refreshList()
+{
+    const bool firstRows = model_->rowCount() == 0;
+    model_->follow();
+    // The columns fit the first rows shown (Qt measures at most a thousand of them).
+    if (firstRows && model_->rowCount() > 0)
+        table_->resizeColumnsToContents();
+    const RecordsViewPresenter::Totals totals = presenter_.totals();
+    totalDuration_->setText(
+        Localization::text("RECORDS_TOTAL_DURATION") + QStringLiteral(": ") + totals.totalHoursString);
+    totalRevenue_->setText(
+        Localization::text("RECORDS_TOTAL_REVENUE") + QStringLiteral(": ") + totals.totalRevenueString);
+
+    const QSignalBlocker quiet(table_->selectionModel());
+    table_->selectionModel()->clearSelection();
+    const std::vector<ManagedObject *> &rows = presenter_.records().arrangedObjects();
+    for (ManagedObject *selected : presenter_.records().selectedObjects()) {
+        const auto row = int(std::ranges::find(rows, selected) - rows.begin());
+        table_->selectionModel()->select(
+            model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (const std::size_t first = presenter_.records().selectionIndex(); first < rows.size())
+        table_->scrollTo(model_->index(int(first), 0));
+    table_->viewport()->update();
+    for (QPushButton *action : recordButtons_)
+        action->setVisible(presenter_.recordActionsOffered());
+}
+
+void RecordsView::refreshForm()
+{
+    OLEintrag *record = presenter_.selectedRecord();
+    form_.setRecord(record);
+    panels_->setCurrentIndex(record ? 0 : 1);
+    if (!record)
+        return;
+    QWidget *const quiet[]
+        = {start_, stop_, job_, task_, note_, amounts_[0], amounts_[1], amounts_[2], types_[0], types_[1]};
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+    for (QWidget *control : quiet)
+        blockers.push_back(std::make_unique<QSignalBlocker>(control));
+    start_->setDateTime(dateTimeOf(record->startZeit().value_or(Timestamp())));
+    stop_->setVisible(record->stopZeit().has_value());
+    stop_->setDateTime(dateTimeOf(record->stopZeit().value_or(Timestamp())));
+    const std::vector<RecordFormPresenter::Item> jobs = form_.jobItems();
+    const std::vector<RecordFormPresenter::Item> tasks = form_.taskItems();
+    QStringList jobTitles, taskTitles;
+    for (const auto &item : jobs)
+        jobTitles << item.title;
+    for (const auto &item : tasks)
+        taskTitles << item.title;
+    setItems(job_, jobTitles, RecordFormPresenter::indexOf(jobs, record->auftrag()));
+    setItems(task_, taskTitles, RecordFormPresenter::indexOf(tasks, record->aufgabe()));
+    for (std::size_t i = 0; i < std::size(amounts); ++i)
+        if (!amounts_[i]->hasFocus())
+            amounts_[i]->setText(form_.amountText(amounts[i]));
+    types_[0]->setCurrentIndex(form_.typeSegment(Amount::surcharge));
+    types_[1]->setCurrentIndex(form_.typeSegment(Amount::deduction));
+    if (!note_->hasFocus())
+        note_->setText(record->notiz());
+    stopButton_->setEnabled(!record->stopZeit());
+    copyStartButton_->setEnabled(!record->stopZeit());
+}
+
+void RecordsView::report(const Status &edited)
+{
+    formError_->setText(edited ? QString() : edited.error().message);
+    // A refused edit shows the record's value again.
+    refreshForm();
+}
+
+void RecordsView::showContextMenu(const QPoint &position)
+{
+    const QModelIndex row = table_->indexAt(position);
+    if (!row.isValid())
+        return;
+    QMenu menu(this);
+    static constexpr std::pair<const char *, RecordsViewPresenter::RowAction> items[]
+        = {{"BUTTON_TITLE_DUPLIZIEREN", RecordsViewPresenter::RowAction::duplicate},
+            {"BUTTON_TITLE_MARKIEREN", RecordsViewPresenter::RowAction::mark},
+            {"BUTTON_TITLE_ARCHIVIEREN", RecordsViewPresenter::RowAction::archive},
+            {"BUTTON_TITLE_DELETE", RecordsViewPresenter::RowAction::remove}};
+    for (const auto &[key, action] : items)
+        menu.addAction(Localization::text(key), this,
+            [this, action, index = std::size_t(row.row())] { presenter_.rowActionChosen(action, index); });
+    menu.exec(table_->viewport()->mapToGlobal(position));
+}

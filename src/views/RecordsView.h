@@ -1,0 +1,69 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class RecordFormPresenter;
+class RecordsTableModel;
+class RecordsViewPresenter;
+
+// The records tab: the filter bar, the list, the form of the selected record, the totals and the
+// actions, a thin layer over the records presenter and the form presenter. Controls react to the
+// user's activation only and are set from the presenters with their signals blocked, so a refresh
+// never changes a record.
+class RecordsView final : public QWidget {
+    Q_OBJECT
+public:
+    RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &form, QWidget *parent = nullptr);
+
+    // Every control from the presenters, without signalling.
+    void refresh();
+
+private:
+    QWidget *makeFilterBar();
+    QWidget *makePeriodBar();
+    QWidget *makeForm();
+    QWidget *makeFooter();
+    void refreshFilters();
+    void refreshList();
+    void refreshForm();
+    void showContextMenu(const QPoint &position);
+    // A form edit's outcome: a refusal's message shows under the form and the field shows the
+    // record's value again.
+    void report(const Status &edited);
+
+    RecordsViewPresenter &presenter_;
+    RecordFormPresenter &form_;
+    RecordsTableModel *model_ = nullptr;
+    QComboBox *filters_[3] = {};
+    QCheckBox *onlyMarked_ = nullptr;
+    QCheckBox *hideArchived_ = nullptr;
+    QComboBox *sort_ = nullptr;
+    QDateEdit *filterStart_ = nullptr;
+    QDateEdit *filterStop_ = nullptr;
+    QTableView *table_ = nullptr;
+    QStackedWidget *panels_ = nullptr;
+    QDateTimeEdit *start_ = nullptr;
+    QDateTimeEdit *stop_ = nullptr;
+    QComboBox *job_ = nullptr;
+    QComboBox *task_ = nullptr;
+    QLineEdit *amounts_[3] = {};
+    QComboBox *types_[2] = {};
+    QLineEdit *note_ = nullptr;
+    QPushButton *stopButton_ = nullptr;
+    QPushButton *copyStartButton_ = nullptr;
+    QLabel *formError_ = nullptr;
+    QLabel *totalDuration_ = nullptr;
+    QLabel *totalRevenue_ = nullptr;
+    QPushButton *recordButtons_[4] = {}; // duplicate, mark, archive, delete
+};

@@ -1,0 +1,98 @@
+#include "views/RecordsView.h"
+
+#include "model/ModelBuilders.h"
+#include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordsViewPresenter.h"
+#include "presentation/ScriptedDialogs.h"
+#include "support/LocalTime.h"
+#include "support/QtPrinting.h"
+#include "util/Localization.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Two clients with a job "Website" each, a record on each; the view shown as the window shows it.
+class RecordsViewTest : public ModelTest {
+protected:
+    RecordsViewTest()
+    {
+        Clock::fix(localTime(2024, 3, 7, 10, 15));
+        acmeSite = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+        otherSite = job(QStringLiteral("Website"), client(QStringLiteral("Other")));
+        first = record(acmeSite, nullptr, localTime(2024, 3, 5, 9), localTime(2024, 3, 5, 10));
+        second = record(otherSite, nullptr, localTime(2024, 3, 6, 9), localTime(2024, 3, 6, 10));
+        EXPECT_TRUE(context->save());
+        view.show();
+        presenter.pageWillAppear();
+    }
+    template <class Control> Control *control(const char *accessibleName)
+    {
+        const QString name = Localization::text(accessibleName);
+        for (Control *found : view.findChildren<Control *>())
+            if (found->accessibleName() == name)
+                return found;
+        ADD_FAILURE() << accessibleName;
+        return nullptr;
+    }
+    // Chooses an item as a user does: the keyboard moves the box, and the box says it was activated.
+    static void choose(QComboBox *box, const QString &title)
+    {
+        const int index = box->findText(title);
+        ASSERT_GE(index, 0) << title.toStdString();
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+
+    QTemporaryDir folder;
+    OLBenutzerEinstellungen settings{folder.filePath(QStringLiteral("chronell.conf"))};
+    ScriptedDialogs dialogs;
+    RecordsViewPresenter presenter{*context, settings, dialogs};
+    RecordFormPresenter form{settings};
+    RecordsView view{presenter, form};
+    OLAuftrag *acmeSite = nullptr;
+    OLAuftrag *otherSite = nullptr;
+    OLEintrag *first = nullptr;
+    OLEintrag *second = nullptr;
+};
+
+TEST_F(RecordsViewTest, TheListTheFormAndTheTotalsFollowTheFilter)
+{
+    auto *table = view.findChild<QTableView *>();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->model()->rowCount(), 2);
+    EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1) << "the last row is selected";
+    EXPECT_EQ(control<QComboBox>("CSV_EXPORT_SPALTE_AUFTRAG")->currentText(), "Website (Other)");
+
+    choose(control<QComboBox>("RECORDS_FILTER_CLIENT"), QStringLiteral("Acme"));
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(control<QComboBox>("CSV_EXPORT_SPALTE_AUFTRAG")->currentText(), "Website (Acme)");
+    EXPECT_TRUE(control<QLabel>("RECORDS_TOTAL_DURATION")->text().endsWith(QStringLiteral("01h 00m")));
+    EXPECT_EQ(first->auftrag(), acmeSite) << "refreshing the form changes no record";
+    EXPECT_EQ(second->auftrag(), otherSite);
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(RecordsViewTest, ARateThatIsNoNumberIsRefusedAndTheFieldShowsTheRecordAgain)
+{
+    second->setStundensatz(Decimal::fromInt(80));
+    ASSERT_TRUE(context->save());
+    presenter.updateView();
+    QLineEdit *rate = control<QLineEdit>("CSV_EXPORT_SPALTE_STUNDENSATZ");
+    ASSERT_EQ(rate->text(), "80");
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("eighty"));
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_EQ(second->stundensatz(), Decimal::fromInt(80));
+    EXPECT_EQ(rate->text(), "80");
+    EXPECT_TRUE(
+        view.findChild<QLabel *>(QStringLiteral("formError"))->text().contains(QStringLiteral("eighty")));
+}
+
+} // namespace
