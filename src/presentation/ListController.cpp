@@ -33,6 +33,15 @@ void ListController::setSortDescriptors(std::vector<SortDescriptor> sortKeys)
     tellObserver();
 }
 
+void ListController::setFilterPredicateAndSortDescriptors(
+    std::optional<Predicate> predicate, std::vector<SortDescriptor> sortKeys)
+{
+    predicate_ = std::move(predicate);
+    sortKeys_ = std::move(sortKeys);
+    rearrange();
+    tellObserver();
+}
+
 const std::vector<ManagedObject *> &ListController::arrangedObjects() const
 {
     arrangeInsertsNow();

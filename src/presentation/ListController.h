@@ -40,6 +40,9 @@ public:
     void setFilterPredicate(std::optional<Predicate> predicate);
     const std::optional<Predicate> &filterPredicate() const { return predicate_; }
     void setSortDescriptors(std::vector<SortDescriptor> sortKeys);
+    // Both at once, arranged once: a large list is sorted once, not twice.
+    void setFilterPredicateAndSortDescriptors(
+        std::optional<Predicate> predicate, std::vector<SortDescriptor> sortKeys);
     const std::vector<SortDescriptor> &sortDescriptors() const { return sortKeys_; }
 
     const std::vector<ManagedObject *> &arrangedObjects() const;

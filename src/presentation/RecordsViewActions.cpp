@@ -104,6 +104,7 @@ void RecordsViewPresenter::copyStartButtonPressed()
     if (!record || record->stopZeit())
         return;
     record->setStopZeit(record->startZeit());
+    totals_.reset(); // its duration is now nothing
     selectRecord(record);
     tellView();
 }

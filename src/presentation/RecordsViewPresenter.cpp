@@ -34,10 +34,12 @@ RecordsViewPresenter::RecordsViewPresenter(
     , jobs_(mainContext, std::string(OLAuftrag::entityName))
     , tasks_(mainContext, std::string(OLAufgabe::entityName))
 {
-    records_.setSortDescriptors(SortTags::initialSortKeys(OLEintrag::entityName));
     for (ListController *list : {&clients_, &jobs_, &tasks_})
         list->setSortDescriptors(byName);
-    records_.setObserver([this] { tellView(); });
+    records_.setObserver([this] {
+        totals_.reset();
+        tellView();
+    });
 }
 
 ListController &RecordsViewPresenter::filterList(FilterLevel level)
@@ -68,6 +70,7 @@ RecordsViewPresenter::Chosen &RecordsViewPresenter::chosen(FilterLevel level)
 
 void RecordsViewPresenter::updateView()
 {
+    totals_.reset(); // a save may have changed what the listed records earn
     giveDefaultPredicates();
     if (!period_)
         initialiseFirstPeriod();
@@ -87,16 +90,23 @@ void RecordsViewPresenter::giveDefaultPredicates()
 }
 
 // The first show lists every record from the first one's start to the last one's stop, but never
-// less than today; without records, the present year.
+// less than today; without records, the present year. First and last are those of the list's first
+// order (start, then stop; an absent time first), found without sorting every record.
 void RecordsViewPresenter::initialiseFirstPeriod()
 {
     const Timestamp now = Clock::now();
-    const std::vector<ManagedObject *> &all = records_.arrangedObjects();
+    const std::vector<ManagedObject *> all = mainContext().fetch(OLEintrag::entityName);
     if (all.empty()) {
         period_.emplace(beginOfTheYear(now), endOfTheYear(now));
     } else {
-        const std::optional<Timestamp> firstStart = static_cast<OLEintrag *>(all.front())->startZeit();
-        const std::optional<Timestamp> lastStop = static_cast<OLEintrag *>(all.back())->stopZeit();
+        const auto order = [](const ManagedObject *object) {
+            const auto *record = static_cast<const OLEintrag *>(object);
+            return std::pair(record->startZeit(), record->stopZeit());
+        };
+        const auto [first, last] = std::ranges::minmax(
+            all, [&](const ManagedObject *a, const ManagedObject *b) { return order(a) < order(b); });
+        const std::optional<Timestamp> firstStart = static_cast<const OLEintrag *>(first)->startZeit();
+        const std::optional<Timestamp> lastStop = static_cast<const OLEintrag *>(last)->stopZeit();
         period_.emplace(firstStart && *firstStart < now ? *firstStart : beginOfTheDay(now),
             lastStop && *lastStop > now ? *lastStop : endOfTheDay(now));
     }
@@ -131,7 +141,12 @@ void RecordsViewPresenter::setzeFilterPredicates()
     jobs_.setFilterPredicate(outcome.jobs);
     tasks_.setFilterPredicate(outcome.tasks);
     giveDefaultPredicates();
-    records_.setFilterPredicate(outcome.records);
+    // The first filter brings the list's first order along, so the records are sorted once.
+    if (records_.sortDescriptors().empty())
+        records_.setFilterPredicateAndSortDescriptors(
+            outcome.records, SortTags::initialSortKeys(OLEintrag::entityName));
+    else
+        records_.setFilterPredicate(outcome.records);
 
     // A pick keeps its identity while its name is the one chosen; names the choice brought along
     // select by title.
@@ -225,7 +240,9 @@ void RecordsViewPresenter::sortChosenByUser(int tag)
 
 RecordsViewPresenter::Totals RecordsViewPresenter::totals() const
 {
-    const RecordListTotals sums = RecordListTotals::of(records_.arrangedObjects());
+    if (!totals_)
+        totals_ = RecordListTotals::of(records_.arrangedObjects());
+    const RecordListTotals &sums = *totals_;
     if (settings().zeitFormatDezimal())
         return {sums.hoursText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenueDecimal)};
     return {sums.clockText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenue)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RecordListTotals.h"
 #include "presentation/ListController.h"
 #include "presentation/RecordsFilter.h"
 #include "presentation/RecordsPeriod.h"
@@ -99,4 +100,6 @@ private:
     Chosen chosenTask_;
     // None until the first show has chosen the period.
     std::optional<RecordsPeriod> period_;
+    // Summed once for each arrangement of the list and each save, not at every refresh.
+    mutable std::optional<RecordListTotals> totals_;
 };
