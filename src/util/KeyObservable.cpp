@@ -67,8 +67,9 @@ void KeyObservable::announceChange(std::string_view key) const
 
 bool KeyObservable::isRegistered(Token token) const
 {
-    return observers_ && std::any_of(observers_->begin(), observers_->end(),
-                                     [token](const Registration &r) { return r.token == token; });
+    return observers_ && std::any_of(observers_->begin(), observers_->end(), [token](const Registration &r) {
+        return r.token == token;
+    });
 }
 
 const KeyDependencies &KeyObservable::keyDependencies() const

@@ -31,14 +31,11 @@ TEST_P(LocalizationTest, LooksUpTheTableOfTheUsersLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, LocalizationTest,
-    testing::Values(
-        LookupCase{"en_US", "WOCHENTAG_MONTAG", "Monday"},
-        LookupCase{"de_DE", "WOCHENTAG_MONTAG", "Montag"},
-        LookupCase{"de_AT", "NAECHSTE", "nächste "},
+    testing::Values(LookupCase{"en_US", "WOCHENTAG_MONTAG", "Monday"},
+        LookupCase{"de_DE", "WOCHENTAG_MONTAG", "Montag"}, LookupCase{"de_AT", "NAECHSTE", "nächste "},
         // A language without a table falls back to English.
         LookupCase{"fr_FR", "WOCHENTAG_SONNTAG", "Sunday"},
         // A key in no table shows as itself.
-        LookupCase{"de_DE", "NO_SUCH_KEY", "NO_SUCH_KEY"},
-        LookupCase{"en_US", "", ""}));
+        LookupCase{"de_DE", "NO_SUCH_KEY", "NO_SUCH_KEY"}, LookupCase{"en_US", "", ""}));
 
 } // namespace
