@@ -13,7 +13,8 @@ class ManagedObject;
 // The value of one key of a managed object, stored or derived. std::monostate is "absent" (nil);
 // a decimal's NaN is a Decimal, not absent. Integer codes are Int64, flags Bool, to-one relationships
 // the object itself (nullptr never appears: an empty relationship is absent).
-using Value = std::variant<std::monostate, bool, std::int64_t, double, Decimal, QString, Timestamp, ManagedObject *>;
+using Value
+    = std::variant<std::monostate, bool, std::int64_t, double, Decimal, QString, Timestamp, ManagedObject *>;
 
 inline bool isAbsent(const Value &value)
 {

@@ -2,7 +2,6 @@
 
 #include "util/Timestamp.h"
 
-
 // "Now" for the whole system. Tests fix it so that no expected text depends on the real present.
 namespace Clock {
 

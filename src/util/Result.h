@@ -16,11 +16,16 @@ struct Error {
 };
 
 // The one error style of the system: a value or an Error, never a silent nothing.
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(Error error) : state_(std::move(error)) {}
+    Result(T value)
+        : state_(std::move(value))
+    {
+    }
+    Result(Error error)
+        : state_(std::move(error))
+    {
+    }
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -38,7 +43,7 @@ private:
 };
 
 // Success without a value.
-struct Done {};
+struct Done { };
 using Status = Result<Done>;
 inline Status success()
 {

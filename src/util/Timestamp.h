@@ -17,9 +17,12 @@ public:
     constexpr Timestamp addingSeconds(double seconds) const { return Timestamp(seconds_ + seconds); }
     constexpr double secondsSince(Timestamp earlier) const { return seconds_ - earlier.seconds_; }
 
-    constexpr auto operator<=>(const Timestamp&) const = default;
+    constexpr auto operator<=>(const Timestamp &) const = default;
 
 private:
-    constexpr explicit Timestamp(double seconds) : seconds_(seconds) {}
+    constexpr explicit Timestamp(double seconds)
+        : seconds_(seconds)
+    {
+    }
     double seconds_ = 0;
 };
