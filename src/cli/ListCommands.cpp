@@ -6,12 +6,12 @@
 #include "cli/JsonWriter.h"
 #include "cli/ObjectOutput.h"
 #include "cli/RecordFilter.h"
-#include "model/SortTags.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
+#include "model/SortTags.h"
 
 namespace {
 
