@@ -70,17 +70,6 @@ constexpr NumberSetting numberSettings[] = {
 
 constexpr std::string_view firstRunAppVersion = "3.2";
 
-// A number as another version may have stored it ("2.7", "3000000000") is still a number: its
-// integer value, toward zero and within the 32-bit range. What is no number at all has none.
-std::optional<int> integerValue(const QVariant &stored)
-{
-    const std::optional<Decimal> number
-        = Decimal::fromScientificString(stored.toString().trimmed().toStdString());
-    if (!number || number->isNaN())
-        return std::nullopt;
-    return number->toInt32();
-}
-
 // The tables are indexed by their enum; a row out of place would mix up two settings.
 template <typename Row, std::size_t N, typename E> constexpr bool rowsFollow(const Row (&rows)[N], E count)
 {

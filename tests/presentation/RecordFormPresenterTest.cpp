@@ -91,8 +91,9 @@ TEST_F(RecordFormPresenterTest, AmountsTakeNumbersOfTheLocaleAndRefuseOtherText)
         ASSERT_TRUE(context->save());
         const Status edited = form.amountEditedByUser(Amount::rate, QString::fromLatin1(c.text));
         EXPECT_EQ(bool(edited), c.taken);
-        if (!edited)
+        if (!edited) {
             EXPECT_TRUE(edited.error().message.contains(QString::fromLatin1(c.text)));
+        }
         EXPECT_EQ(booked->stundensatz(), c.stored);
         EXPECT_FALSE(context->hasChanges());
     }
