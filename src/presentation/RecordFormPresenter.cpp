@@ -78,6 +78,15 @@ std::vector<RecordFormPresenter::Item> RecordFormPresenter::taskItems() const
         tasks, [](const OLAufgabe *task) { return task->auftrag() ? task->auftrag()->name() : QString(); });
 }
 
+QStringList RecordFormPresenter::titlesOf(const std::vector<Item> &items)
+{
+    QStringList titles;
+    titles.reserve(qsizetype(items.size()));
+    for (const Item &item : items)
+        titles << item.title;
+    return titles;
+}
+
 int RecordFormPresenter::indexOf(const std::vector<Item> &items, const ManagedObject *object)
 {
     const auto found

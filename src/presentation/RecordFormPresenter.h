@@ -4,6 +4,7 @@
 #include "util/Timestamp.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     // The tasks of the record's job (of every job when it has none), by name; the last item means
     // no task.
     std::vector<Item> taskItems() const;
+    // What a dropdown shows of the items.
+    static QStringList titlesOf(const std::vector<Item> &items);
     // The item of the record's job or task; the last item when it is not among them.
     static int indexOf(const std::vector<Item> &items, const ManagedObject *object);
     // The user's choices only: a refresh that selects an item changes nothing.

@@ -361,13 +361,10 @@ void RecordsView::refreshForm()
     stop_->setDateTime(dateTimeOf(record->stopZeit().value_or(Timestamp())));
     const std::vector<RecordFormPresenter::Item> jobs = form_.jobItems();
     const std::vector<RecordFormPresenter::Item> tasks = form_.taskItems();
-    QStringList jobTitles, taskTitles;
-    for (const auto &item : jobs)
-        jobTitles << item.title;
-    for (const auto &item : tasks)
-        taskTitles << item.title;
-    setItems(job_, jobTitles, RecordFormPresenter::indexOf(jobs, record->auftrag()));
-    setItems(task_, taskTitles, RecordFormPresenter::indexOf(tasks, record->aufgabe()));
+    setItems(
+        job_, RecordFormPresenter::titlesOf(jobs), RecordFormPresenter::indexOf(jobs, record->auftrag()));
+    setItems(
+        task_, RecordFormPresenter::titlesOf(tasks), RecordFormPresenter::indexOf(tasks, record->aufgabe()));
     for (std::size_t i = 0; i < std::size(amounts); ++i)
         if (!amounts_[i]->hasFocus())
             amounts_[i]->setText(form_.amountText(amounts[i]));

@@ -26,14 +26,6 @@ protected:
         EXPECT_TRUE(context->save());
         form.setRecord(booked);
     }
-    static QStringList titles(const std::vector<RecordFormPresenter::Item> &items)
-    {
-        QStringList result;
-        for (const auto &item : items)
-            result << item.title;
-        return result;
-    }
-
     QTemporaryDir folder;
     OLBenutzerEinstellungen settings{folder.filePath(QStringLiteral("chronell.conf"))};
     RecordFormPresenter form{settings};
@@ -50,20 +42,23 @@ protected:
 TEST_F(RecordFormPresenterTest, JobsOfOneNameAreToldApartAndTheChosenOneIsBooked)
 {
     const std::vector<RecordFormPresenter::Item> jobs = form.jobItems();
-    EXPECT_EQ(titles(jobs), QStringList({"Hosting", "Website (Acme)", "Website (Other)", "None"}));
+    EXPECT_EQ(RecordFormPresenter::titlesOf(jobs),
+        QStringList({"Hosting", "Website (Acme)", "Website (Other)", "None"}));
     EXPECT_EQ(RecordFormPresenter::indexOf(jobs, acmeSite), 1);
-    EXPECT_EQ(titles(form.taskItems()), QStringList({"Design", "None"})) << "the tasks of the record's job";
+    EXPECT_EQ(RecordFormPresenter::titlesOf(form.taskItems()), QStringList({"Design", "None"}))
+        << "the tasks of the record's job";
 
     ASSERT_TRUE(form.jobChosenByUser(jobs[2]));
     EXPECT_EQ(booked->auftrag(), otherSite);
     EXPECT_EQ(booked->aufgabe(), nullptr) << "the old job's task goes";
-    EXPECT_EQ(titles(form.taskItems()), QStringList({"Copy", "None"}));
+    EXPECT_EQ(RecordFormPresenter::titlesOf(form.taskItems()), QStringList({"Copy", "None"}));
     EXPECT_FALSE(context->hasChanges());
 
     ASSERT_TRUE(form.jobChosenByUser(jobs.back()));
     EXPECT_EQ(booked->auftrag(), nullptr);
     EXPECT_EQ(RecordFormPresenter::indexOf(form.jobItems(), booked->auftrag()), 3) << "no job: the last item";
-    EXPECT_EQ(titles(form.taskItems()), QStringList({"Copy", "Design", "None"})) << "no job: every task";
+    EXPECT_EQ(RecordFormPresenter::titlesOf(form.taskItems()), QStringList({"Copy", "Design", "None"}))
+        << "no job: every task";
 }
 
 // Text that is not a number is refused and leaves the amount; empty text means inherit.
