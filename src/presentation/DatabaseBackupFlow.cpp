@@ -1,7 +1,6 @@
 #include "presentation/DatabaseBackupFlow.h"
 
 #include "reports/DatabaseBackup.h"
-#include "reports/DatabaseBackupPaths.h"
 #include "store/ObjectContext.h"
 #include "util/Clock.h"
 #include "util/Localization.h"
@@ -24,12 +23,12 @@ DatabaseBackupFlow::DatabaseBackupFlow(ApplicationHost &host, Dialogs &dialogs)
 {
 }
 
-void DatabaseBackupFlow::exportDatenbank()
+void DatabaseBackupFlow::exportDatenbank(DatabaseBackupPaths::Source source)
 {
     // The archive holds what the store file holds: changes still in memory would be missing.
     if (!savePendingChanges())
         return;
-    const QString archive = temporaryArchivePath();
+    const QString archive = temporaryArchivePath(source);
     Status written = success();
     const QStringList files = DatabaseBackupPaths::pathsForDatabaseFiles(host_.dataFolder());
     if (!dialogs_.runWithProgress(Localization::text("PROGRESS_BACKUP"),
@@ -44,9 +43,7 @@ void DatabaseBackupFlow::exportDatenbank()
         Localization::text("ALERT_TEXT_WHERE_TO_SAVE_DATABASE_EXPORT"),
         downloadsFolder(),
         // The desktop's file panels add no extension of their own.
-        DatabaseBackupPaths::proposedArchiveFileName(
-            DatabaseBackupPaths::Source::ApplicationMenu, Clock::now())
-            + QStringLiteral(".zip"),
+        DatabaseBackupPaths::proposedArchiveFileName(source, Clock::now()) + QStringLiteral(".zip"),
         {Localization::text("FILE_FILTER_BACKUP") + QStringLiteral(" (*.zip)")},
     });
     if (!chosen)
@@ -107,11 +104,10 @@ bool DatabaseBackupFlow::savePendingChanges()
     return true;
 }
 
-QString DatabaseBackupFlow::temporaryArchivePath()
+QString DatabaseBackupFlow::temporaryArchivePath(DatabaseBackupPaths::Source source)
 {
     if (!firstBackupOfRun_)
         firstBackupOfRun_ = Clock::now();
     return QDir(DatabaseBackupPaths::cachesDirectoryPath())
-        .filePath(DatabaseBackupPaths::temporaryArchiveFileName(
-            DatabaseBackupPaths::Source::ApplicationMenu, *firstBackupOfRun_));
+        .filePath(DatabaseBackupPaths::temporaryArchiveFileName(source, *firstBackupOfRun_));
 }

@@ -109,6 +109,20 @@ void RecordsViewPresenter::copyStartButtonPressed()
     tellView();
 }
 
+void RecordsViewPresenter::rowStartStopPressed(std::size_t row)
+{
+    const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
+    if (row >= listed.size())
+        return;
+    auto *record = static_cast<OLEintrag *>(listed[row]);
+    Result<OLEintrag *> running = OLEintrag::startStopPerBefehl(*record, mainContext());
+    if (!running)
+        return; // the save-failure notice shows why
+    if (running.value() != record && !exportViewMode_)
+        selectRecord(running.value());
+    tellView();
+}
+
 // Unlike the buttons, marking and archiving from a row save at once.
 void RecordsViewPresenter::rowActionChosen(RowAction action, std::size_t row)
 {

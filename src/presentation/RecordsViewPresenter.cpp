@@ -72,8 +72,11 @@ void RecordsViewPresenter::updateView()
 {
     totals_.reset(); // a save may have changed what the listed records earn
     giveDefaultPredicates();
-    if (!period_)
+    if (!period_) {
+        // The first filter hides archived records when the setting says so.
+        readBoxesFromSettings();
         initialiseFirstPeriod();
+    }
     WorkspaceViewPresenter::updateView();
 }
 
@@ -250,8 +253,19 @@ RecordsViewPresenter::Totals RecordsViewPresenter::totals() const
 
 void RecordsViewPresenter::selectLastRecord()
 {
+    if (exportViewMode_) {
+        records_.setSelectionIndex(ListController::noSelection);
+        return;
+    }
     const std::size_t count = records_.arrangedObjects().size();
     records_.setSelectionIndex(count ? count - 1 : ListController::noSelection);
+}
+
+void RecordsViewPresenter::setExportViewMode(bool on)
+{
+    exportViewMode_ = on;
+    selectLastRecord();
+    tellView();
 }
 
 void RecordsViewPresenter::selectRecord(OLEintrag *record)

@@ -77,8 +77,18 @@ public:
         = {RowAction::duplicate, RowAction::mark, RowAction::archive, RowAction::remove};
     void rowActionChosen(RowAction action, std::size_t row);
 
+    // The button of a row: stops the running record, or starts a new one on the same job and task.
+    void rowStartStopPressed(std::size_t row);
+
     void selectLastRecord();
     void selectRecord(OLEintrag *record);
+
+    // The object a filter dropdown shows; null for any.
+    ManagedObject *chosenObject(FilterLevel level);
+
+    // In export view mode the list only shows what an export takes: nothing can be selected.
+    bool isInExportViewMode() const { return exportViewMode_; }
+    void setExportViewMode(bool on);
 
 private:
     struct Chosen {
@@ -86,7 +96,6 @@ private:
         std::optional<QString> name;
     };
     Chosen &chosen(FilterLevel level);
-    ManagedObject *chosenObject(FilterLevel level);
     void initialiseFirstPeriod();
     void giveDefaultPredicates();
     void refreshAfterFilterChange();
@@ -102,4 +111,5 @@ private:
     std::optional<RecordsPeriod> period_;
     // Summed once for each arrangement of the list and each save, not at every refresh.
     mutable std::optional<RecordListTotals> totals_;
+    bool exportViewMode_ = false;
 };

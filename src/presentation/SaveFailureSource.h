@@ -15,3 +15,14 @@ public:
     virtual void setChangeObserver(std::function<void()> observer) = 0;
     virtual Status retry() = 0;
 };
+
+// For a window whose saves never fail: the pictures of the documentation, tests of other things.
+class NoSaveFailures final : public SaveFailureSource {
+public:
+    const std::optional<Error> &currentError() const override { return none_; }
+    void setChangeObserver(std::function<void()>) override { }
+    Status retry() override { return success(); }
+
+private:
+    std::optional<Error> none_;
+};

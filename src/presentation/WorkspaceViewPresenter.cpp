@@ -34,8 +34,13 @@ void WorkspaceViewPresenter::pageWillDisappear()
 
 void WorkspaceViewPresenter::updateView()
 {
-    hideArchived_ = settings_.versteckeArchivierteObjekte();
+    readBoxesFromSettings();
     tellView();
+}
+
+void WorkspaceViewPresenter::readBoxesFromSettings()
+{
+    hideArchived_ = settings_.versteckeArchivierteObjekte();
 }
 
 void WorkspaceViewPresenter::hideArchivedChangedByUser(bool on)

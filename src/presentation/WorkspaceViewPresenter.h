@@ -65,6 +65,8 @@ protected:
     OLBenutzerEinstellungen &settings() const { return settings_; }
     Dialogs &dialogs() const { return dialogs_; }
     void tellView() const;
+    // The boxes that follow a setting take it again; updateView does this first.
+    void readBoxesFromSettings();
 
 private:
     ObjectContext &mainContext_;

@@ -1,12 +1,15 @@
 // Pictures of the main window for the documentation: the window over a small store, in a light and
-// a dark palette and two app colours, and the settings view alone. Run by scripts/screenshots
-// under a virtual display with a temporary home; writes PNG files into the folder it is given.
+// a dark palette and two app colours, the export view, and the settings view alone. Run by
+// scripts/screenshots under a virtual display with a temporary home; writes PNG files into the folder it is
+// given.
 
 #include "model/Entities.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
+#include "presentation/ButtonBarPresenter.h"
+#include "presentation/SaveFailureSource.h"
 #include "presentation/SyncController.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "store/StoreLocation.h"
@@ -38,16 +41,6 @@ public:
 
 private:
     std::unique_ptr<ObjectContext> context_;
-};
-
-class NoSaveFailures final : public SaveFailureSource {
-public:
-    const std::optional<Error> &currentError() const override { return none_; }
-    void setChangeObserver(std::function<void()>) override { }
-    Status retry() override { return success(); }
-
-private:
-    std::optional<Error> none_;
 };
 
 // A client with a job and a week of records, so the store is not empty.
@@ -95,6 +88,7 @@ struct Shot {
     bool dark;
     int appColor;
     bool settingsViewOnly;
+    int tag; // the bar button chosen before the picture; -1 for the view the window opens on
 };
 
 bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenutzerEinstellungen &settings)
@@ -106,6 +100,8 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
     MainWindow window(host, settings, sync, saveFailures);
     window.resize(1000, 700);
     window.show();
+    if (shot.tag >= 0)
+        window.buttonBarPresenter().selectTab(shot.tag);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     QWidget *subject
@@ -146,9 +142,10 @@ int main(int argc, char **argv)
     OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
 
     const Shot shots[] = {
-        {"main-window-light.png", false, 43, false},
-        {"main-window-dark.png", true, 63, false},
-        {"settings-view.png", false, 13, true},
+        {"main-window-light.png", false, 43, false, -1},
+        {"main-window-dark.png", true, 63, false, -1},
+        {"export-view.png", false, 43, false, BarTag::exportView},
+        {"settings-view.png", false, 13, true, -1},
     };
     for (const Shot &shot : shots)
         if (!take(shot, folder, host, settings))

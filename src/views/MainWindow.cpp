@@ -7,6 +7,7 @@
 #include "presentation/DatabaseBackupFlow.h"
 #include "presentation/OLMStyleUtil.h"
 #include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordsExportPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "presentation/SettingsPresenter.h"
 #include "presentation/SyncController.h"
@@ -16,6 +17,7 @@
 #include "views/ButtonBar.h"
 #include "views/IconLibrary.h"
 #include "views/QtDialogs.h"
+#include "views/RecordsExportPanel.h"
 #include "views/RecordsView.h"
 #include "views/SaveFailureBanner.h"
 #include "views/SettingsView.h"
@@ -49,6 +51,8 @@ constexpr NewObjectItem newObjectItems[] = {
 };
 constexpr int restoreTag = 10;
 constexpr int backupTag = 11;
+constexpr int pdfExportTag = 12;
+constexpr int csvExportTag = 13;
 constexpr int recordsTab = 4;
 constexpr int settingsTab = 7;
 
@@ -85,11 +89,12 @@ private:
 };
 
 MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings, SyncController &sync,
-    SaveFailureSource &saveFailures, std::unique_ptr<Dialogs> dialogs)
+    SaveFailureSource &saveFailures, std::unique_ptr<Dialogs> dialogs, std::unique_ptr<UrlOpener> urlOpener)
     : host_(host)
     , settings_(settings)
     , sync_(sync)
     , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+    , urlOpener_(urlOpener ? std::move(urlOpener) : std::make_unique<DesktopUrlOpener>())
     , style_(std::make_unique<OLMStyleUtil>(ColorSet::shipped(), settings, appearanceOf(palette())))
     , backup_(std::make_unique<DatabaseBackupFlow>(host, *dialogs_))
     , autostart_(std::make_unique<AutostartEntry>(helperCommand()))
@@ -98,6 +103,8 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
           std::make_unique<SettingsPresenter>(settings, sync, *autostart_, *backup_, *dialogs_))
     , recordsPresenter_(std::make_unique<RecordsViewPresenter>(host.mainContext(), settings, *dialogs_))
     , recordForm_(std::make_unique<RecordFormPresenter>(settings))
+    , exportPresenter_(std::make_unique<RecordsExportPresenter>(
+          *recordsPresenter_, settings, *dialogs_, *backup_, *urlOpener_))
     , commands_(std::make_unique<Commands>(*this))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -124,7 +131,11 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
     barPresenter_->setColorObserver([this] { bar_->refresh(); });
     sync.setActivityObserver([this](bool busy) { busy ? showSyncIndicator() : hideSyncIndicator(); });
 
-    addView(recordsTab, new RecordsView(*recordsPresenter_, *recordForm_), *recordsPresenter_);
+    // The records view doubles as the export view, with the export box in the form's place.
+    barPresenter_->setRecordsExportModes(exportPresenter_.get());
+    auto *records = new RecordsView(*recordsPresenter_, *recordForm_);
+    records->setExportPanel(new RecordsExportPanel(*exportPresenter_));
+    addView(recordsTab, records, *recordsPresenter_);
     addView(settingsTab, new SettingsView(*settingsPresenter_, *style_), *settingsPresenter_);
     restoreSavedGeometry();
 }
@@ -184,6 +195,17 @@ void MainWindow::buildMenus()
         file->addSeparator();
     addAction(file, "MENU_BACKUP", backupTag, [this] { backup_->exportDatenbank(); });
     addAction(file, "MENU_RESTORE", restoreTag, [this] { backup_->importDatenbank(); });
+    if (bar.offers(BarTag::records)) {
+        // The exports of the records view's list; then the records view shows what was exported.
+        addAction(file, "MENU_EXPORT_PDF", pdfExportTag, [this] {
+            exportPresenter_->pdfExportFromMenu();
+            barPresenter_->selectTab(BarTag::records);
+        });
+        addAction(file, "MENU_EXPORT_CSV", csvExportTag, [this] {
+            exportPresenter_->csvExportFromMenu();
+            barPresenter_->selectTab(BarTag::records);
+        });
+    }
     file->addSeparator();
     addAction(file, "MENU_QUIT", -1, [this] {
         host_.requestQuit();

@@ -2,6 +2,7 @@
 
 #include "app/ShellWindow.h"
 #include "presentation/Dialogs.h"
+#include "shared/UrlOpener.h"
 
 #include <QMainWindow>
 
@@ -21,6 +22,7 @@ class QStackedWidget;
 class SaveFailureBanner;
 class SaveFailureSource;
 class RecordFormPresenter;
+class RecordsExportPresenter;
 class RecordsViewPresenter;
 class SettingsPresenter;
 class SyncController;
@@ -35,9 +37,11 @@ class MainWindow final : public QMainWindow, public ShellWindow {
 public:
     // Everything comes from the shell and lives longer than the window. The window remembers its
     // size and place in a file beside the settings file. Without `dialogs` it asks through the
-    // desktop's dialogs; tests give scripted ones.
+    // desktop's dialogs, and without `urlOpener` it opens other programs' URLs through the desktop;
+    // tests give scripted ones.
     MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings, SyncController &sync,
-        SaveFailureSource &saveFailures, std::unique_ptr<Dialogs> dialogs = nullptr);
+        SaveFailureSource &saveFailures, std::unique_ptr<Dialogs> dialogs = nullptr,
+        std::unique_ptr<UrlOpener> urlOpener = nullptr);
     ~MainWindow() override;
     // The window of the program chronell over its shell, shown.
     static std::unique_ptr<MainWindow> openOver(AppDelegate &shell, SyncController &sync);
@@ -76,6 +80,7 @@ private:
     OLBenutzerEinstellungen &settings_;
     SyncController &sync_;
     std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<OLMStyleUtil> style_;
     std::unique_ptr<DatabaseBackupFlow> backup_;
     std::unique_ptr<AutostartEntry> autostart_;
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<SettingsPresenter> settingsPresenter_;
     std::unique_ptr<RecordsViewPresenter> recordsPresenter_;
     std::unique_ptr<RecordFormPresenter> recordForm_;
+    std::unique_ptr<RecordsExportPresenter> exportPresenter_;
     std::unique_ptr<Commands> commands_;
     ButtonBar *bar_ = nullptr;
     QStackedWidget *stack_ = nullptr;

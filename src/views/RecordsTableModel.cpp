@@ -42,6 +42,11 @@ void RecordsTableModel::follow()
     }
 }
 
+int RecordsTableModel::startStopColumn()
+{
+    return int(columns().size());
+}
+
 int RecordsTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(shown_.size());
@@ -49,13 +54,17 @@ int RecordsTableModel::rowCount(const QModelIndex &parent) const
 
 int RecordsTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(columns().size());
+    return parent.isValid() ? 0 : startStopColumn() + 1;
 }
 
 QVariant RecordsTableModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || std::size_t(index.row()) >= shown_.size())
         return {};
+    if (index.column() == startStopColumn())
+        return Localization::text(static_cast<const OLEintrag *>(shown_[std::size_t(index.row())])->stopZeit()
+                ? "RECORDS_ROW_START"
+                : "RECORDS_ROW_STOP");
     return cellText(
         shown_[std::size_t(index.row())]->valueForKeyPath(columns()[std::size_t(index.column())].keyPath));
 }
@@ -63,7 +72,9 @@ QVariant RecordsTableModel::data(const QModelIndex &index, int role) const
 QVariant RecordsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0
-        || std::size_t(section) >= columns().size())
+        || section > startStopColumn())
         return {};
+    if (section == startStopColumn())
+        return Localization::text("RECORDS_ROW_START_STOP");
     return Localization::text(columns()[std::size_t(section)].titleKey);
 }

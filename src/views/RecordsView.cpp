@@ -6,6 +6,7 @@
 #include "presentation/RecordFormPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "util/Localization.h"
+#include "views/RecordRowButtonDelegate.h"
 #include "views/RecordsTableModel.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,6 +86,9 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     table_->setWordWrap(false);
     table_->setCornerButtonEnabled(false);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setItemDelegateForColumn(RecordsTableModel::startStopColumn(),
+        new RecordRowButtonDelegate(
+            [this](int row) { presenter_.rowStartStopPressed(std::size_t(row)); }, table_));
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this, &RecordsView::showContextMenu);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -276,7 +281,7 @@ QWidget *RecordsView::makeFooter()
     row->addWidget(totalDuration_);
     row->addWidget(totalRevenue_);
     row->addStretch();
-    QPushButton *add = button("RECORDS_NEW", bar);
+    QPushButton *add = newButton_ = button("RECORDS_NEW", bar);
     connect(add, &QPushButton::clicked, this, [this] { presenter_.newButtonPressed(); });
     static constexpr const char *keys[] = {"BUTTON_TITLE_DUPLIZIEREN", "BUTTON_TITLE_MARKIEREN",
         "BUTTON_TITLE_ARCHIVIEREN", "BUTTON_TITLE_DELETE"};
@@ -291,6 +296,13 @@ QWidget *RecordsView::makeFooter()
     }
     row->addWidget(add);
     return bar;
+}
+
+void RecordsView::setExportPanel(QWidget *panel)
+{
+    exportPanel_ = panel;
+    panels_->addWidget(panel);
+    refresh();
 }
 
 void RecordsView::refresh()
@@ -338,16 +350,26 @@ void RecordsView::refreshList()
             model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     if (const std::size_t first = presenter_.records().selectionIndex(); first < rows.size())
-        table_->scrollTo(model_->index(int(first), 0));
+        // Vertically only: a click on a row's button must not scroll the button away under it.
+        table_->scrollTo(model_->index(int(first), std::max(0, table_->columnAt(0))));
     table_->viewport()->update();
+    // The export view lists what the exports take: no row to choose, no order but the layout's.
+    const bool exporting = presenter_.isInExportViewMode();
+    table_->setEnabled(!exporting);
+    sort_->setVisible(!exporting);
+    newButton_->setVisible(!exporting);
     for (QPushButton *action : recordButtons_)
-        action->setVisible(presenter_.recordActionsOffered());
+        action->setVisible(!exporting && presenter_.recordActionsOffered());
 }
 
 void RecordsView::refreshForm()
 {
     OLEintrag *record = presenter_.selectedRecord();
     form_.setRecord(record);
+    if (exportPanel_ && presenter_.isInExportViewMode()) {
+        panels_->setCurrentWidget(exportPanel_);
+        return;
+    }
     panels_->setCurrentIndex(record ? 0 : 1);
     if (!record)
         return;

@@ -28,6 +28,8 @@ public:
 
     // Every control from the presenters, without signalling.
     void refresh();
+    // The export box, shown in the form's place while the view serves as the export view.
+    void setExportPanel(QWidget *panel);
 
 private:
     QWidget *makeFilterBar();
@@ -66,4 +68,6 @@ private:
     QLabel *totalDuration_ = nullptr;
     QLabel *totalRevenue_ = nullptr;
     QPushButton *recordButtons_[4] = {}; // duplicate, mark, archive, delete
+    QPushButton *newButton_ = nullptr;
+    QWidget *exportPanel_ = nullptr;
 };

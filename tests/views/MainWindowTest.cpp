@@ -171,7 +171,8 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->button(BarTag::settings));
     EXPECT_TRUE(bar->button(BarTag::records));
-    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::exportView, BarTag::help})
+    EXPECT_TRUE(bar->button(BarTag::exportView)) << "the records view doubles as the export view";
+    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::help})
         EXPECT_FALSE(bar->button(tag)) << tag;
     EXPECT_EQ(menuTitles(), QStringList({"&File", "&View"})) << "no help without a view that has help";
     QAction *settingsItem = menuAction("MENU_VIEW", QStringLiteral("Settings"));

@@ -7,8 +7,10 @@
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 #include "util/Localization.h"
+#include "views/RecordsTableModel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -93,6 +95,40 @@ TEST_F(RecordsViewTest, ARateThatIsNoNumberIsRefusedAndTheFieldShowsTheRecordAga
     EXPECT_EQ(rate->text(), "80");
     EXPECT_TRUE(
         view.findChild<QLabel *>(QStringLiteral("formError"))->text().contains(QStringLiteral("eighty")));
+}
+
+// The button cell of a row, pressed with the mouse as a user does.
+void pressRowButton(QTableView *table, int row)
+{
+    const QModelIndex cell = table->model()->index(row, RecordsTableModel::startStopColumn());
+    table->scrollTo(cell);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    QCoreApplication::processEvents(); // the press runs once the table has done with the click
+}
+
+TEST_F(RecordsViewTest, TheRowButtonStartsANewRecordOnAFinishedOnesJobAndStopsARunningOne)
+{
+    auto *table = view.findChild<QTableView *>();
+    const QAbstractItemModel *rows = table->model();
+    ASSERT_EQ(rows->index(0, RecordsTableModel::startStopColumn()).data().toString(),
+        Localization::text("RECORDS_ROW_START"));
+    pressRowButton(table, 0);
+
+    ASSERT_EQ(count<OLEintrag>(), 3u);
+    ASSERT_EQ(rows->rowCount(), 3);
+    auto *started = static_cast<OLEintrag *>(presenter.records().arrangedObjects().back());
+    EXPECT_EQ(started->auftrag(), acmeSite) << "the job of the row pressed, not another of its name";
+    EXPECT_FALSE(started->stopZeit());
+    EXPECT_EQ(presenter.selectedRecord(), started);
+    EXPECT_EQ(rows->index(2, RecordsTableModel::startStopColumn()).data().toString(),
+        Localization::text("RECORDS_ROW_STOP"));
+    EXPECT_FALSE(context->hasChanges()) << "saved at once";
+
+    Clock::fix(localTime(2024, 3, 7, 11, 40, 30));
+    pressRowButton(table, 2);
+    EXPECT_EQ(started->stopZeit(), localTime(2024, 3, 7, 11, 40));
+    EXPECT_EQ(count<OLEintrag>(), 3u);
+    EXPECT_FALSE(context->hasChanges());
 }
 
 } // namespace
