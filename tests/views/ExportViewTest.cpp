@@ -259,6 +259,7 @@ TEST_F(ExportViewTest, ThePdfReportGroupsByTheLayoutWhateverTheListsOrder)
     choose("RECORDS_SORT", "RECORDS_SORT_JOB");
     showView(BarTag::exportView);
     choose("EXPORT_LAYOUT", "EXPORT_LAYOUT_CLIENT");
+    settings.setPdfExportRevenue(true);
     dialogs->fileAnswers = {path("by client.pdf")};
     click("EXPORT_PDF");
 
@@ -270,6 +271,8 @@ TEST_F(ExportViewTest, ThePdfReportGroupsByTheLayoutWhateverTheListsOrder)
     ASSERT_EQ(pages.size(), 2u) << "each client's group on a page of its own";
     EXPECT_TRUE(pages[0].contains("Acme") && pages[0].contains("Website"));
     EXPECT_TRUE(pages[1].contains("Beta") && pages[1].contains("App"));
+    EXPECT_TRUE(pages[0].contains("50.00")) << "the job's rate reaches the report's copies of the records";
+    EXPECT_TRUE(pages[1].contains("25.00"));
     EXPECT_EQ(filesLeft(), QStringList({"by client.pdf"})) << "no draft is left beside it";
 
     // From the File menu the records view's order (by job: Beta's "App" first) must not split the
