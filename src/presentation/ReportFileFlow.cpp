@@ -1,6 +1,7 @@
 #include "presentation/ReportFileFlow.h"
 
 #include "presentation/DetachedRecords.h"
+#include "reports/DatabaseBackupPaths.h"
 #include "reports/OLExportUtil.h"
 #include "reports/OLPDFWriter.h"
 #include "reports/OLPdfLayouts.h"
@@ -47,10 +48,11 @@ std::optional<QString> chooseTarget(const char *titleKey, const char *nameKey, c
 // it is wanted; dropped otherwise, also when the user cancels after the drawing has ended.
 class HiddenDraft {
 public:
-    explicit HiddenDraft(const QString &target)
-        : target_(target)
-        , draft_(QDir(QFileInfo(target).absolutePath())
-                     .filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")))
+    // A chosen link keeps pointing where it did: its target is replaced.
+    explicit HiddenDraft(const QString &chosen)
+        : target_(DatabaseBackupPaths::resolvedPath(chosen))
+        , draft_(QDir(QFileInfo(target_).absolutePath())
+                     .filePath(QLatin1Char('.') + QFileInfo(target_).fileName() + QStringLiteral(".XXXXXX")))
     {
     }
 

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -274,6 +275,13 @@ TEST_F(ExportViewTest, ThePdfReportGroupsByTheLayoutWhateverTheListsOrder)
     EXPECT_TRUE(pages[0].contains("50.00")) << "the job's rate reaches the report's copies of the records";
     EXPECT_TRUE(pages[1].contains("25.00"));
     EXPECT_EQ(filesLeft(), QStringList({"by client.pdf"})) << "no draft is left beside it";
+
+    // A link chosen as the target stays a link; the file it points to gets the report.
+    ASSERT_TRUE(QFile::link(path("by client.pdf"), path("link.pdf")));
+    dialogs->fileAnswers = {path("link.pdf")};
+    click("EXPORT_PDF");
+    EXPECT_TRUE(QFileInfo(path("link.pdf")).isSymLink());
+    EXPECT_EQ(filesLeft(), QStringList({"by client.pdf", "link.pdf"}));
 
     // From the File menu the records view's order (by job: Beta's "App" first) must not split the
     // groups either.
