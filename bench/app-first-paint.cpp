@@ -1,18 +1,20 @@
 // Start-up timing of the desktop program (bench/app-start-timing.sh): chronell's own start-up
-// (ChronellApplication with the main window) until the window has painted itself once, or, with
-// --open-only, a program that only opens the store, as chronell-cli does. Prints the milliseconds from the
-// moment in CHRONELL_BENCH_EXEC_NS (the script's clock just before it started this process, in
-// nanoseconds of CLOCK_REALTIME) to that point and the processor time used until then, then ends
-// at once.
+// (ChronellApplication with the main window) until the window has painted itself once and then until
+// the records' totals show, or, with --open-only, a program that only opens the store, as
+// chronell-cli does. Prints, for each point, the milliseconds from the moment in
+// CHRONELL_BENCH_EXEC_NS (the script's clock just before it started this process, in nanoseconds of
+// CLOCK_REALTIME) and the processor time used until then, then ends at once.
 #include "app/AppDelegate.h"
 #include "app/ChronellApplication.h"
 #include "model/Entities.h"
 #include "presentation/SyncController.h"
 #include "store/StoreOpening.h"
+#include "util/Localization.h"
 #include "views/MainWindow.h"
 #include "views/QtDialogs.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,20 +35,40 @@ void printSinceExec(const char *what)
     timespec cpu{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     std::printf(
-        "%s %.1f %.1f\n", what, (nowNs - execNs) / 1e6, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
+        "%s %.1f %.1f ", what, (nowNs - execNs) / 1e6, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
     std::fflush(stdout);
 }
 
-// Notes the first paint of the window and ends the program once the paint has been flushed.
+// The records view sums its totals once the window shows; until then its labels end in "…".
+bool totalsShown(const QWidget &window)
+{
+    const QString name = Localization::text("RECORDS_TOTAL_DURATION");
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        if (label->accessibleName() == name)
+            return !label->text().endsWith(QStringLiteral("…"));
+    return false;
+}
+
+void endOnceTotalsShow(const QWidget *window)
+{
+    if (totalsShown(*window)) {
+        printSinceExec("totals");
+        std::printf("\n");
+        std::_Exit(0);
+    }
+    QTimer::singleShot(0, [window] { endOnceTotalsShow(window); });
+}
+
+// Notes the first paint of the window once it has been flushed, then waits for the totals.
 class FirstPaint final : public QObject {
 public:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [window = static_cast<QWidget *>(watched)] {
                 printSinceExec("painted");
-                std::_Exit(0);
+                endOnceTotalsShow(window);
             });
         }
         return false;
@@ -70,6 +92,7 @@ int main(int argc, char **argv)
         if (!context)
             return 1;
         printSinceExec("opened");
+        std::printf("\n");
         std::_Exit(0);
     }
 

@@ -27,34 +27,43 @@ mkdir -p "$folder"
 "$build/bench/cli-make-store" "$folder/db.sqlite" "$records"
 program=$build/bench/app-first-paint
 
-# One run: the program's own figures (ms from exec, ms of processor time) and its peak resident
-# memory (KiB).
+# One run: the program's own figures for each point it reports (ms from exec, ms of processor
+# time), then its peak resident memory (KiB).
 run() {
   CHRONELL_BENCH_EXEC_NS=$(date +%s%N) /usr/bin/time -f "%M" -o "$home/time" "$program" "$@" >"$home/out"
-  echo "$(cut -d ' ' -f 2-3 "$home/out") $(cat "$home/time")"
+  echo "$(awk '{ for (i = 2; i <= NF; i += 3) printf "%s %s ", $i, $(i + 1) }' "$home/out")$(cat "$home/time")"
 }
 
 median() {
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
+# One table row for each point the program reports; the peak memory is that of the whole run.
 measure() {
-  local label=$1
+  local points=$1
   shift
-  local times=() cpus=() peak=0
+  IFS='|' read -r -a labels <<<"$points"
+  local count=${#labels[@]} peak=0
+  local -a times cpus
   CHRONELL_BENCH_EXEC_NS=0 "$program" "$@" >/dev/null 2>&1 || true # warm the file cache
   for ((i = 0; i < runs; i++)); do
-    local ms cpu rss
-    read -r ms cpu rss < <(run "$@")
-    times+=("$ms")
-    cpus+=("$cpu")
+    local -a figures
+    read -r -a figures < <(run "$@")
+    for ((p = 0; p < count; p++)); do
+      times[p]="${times[p]:-} ${figures[2 * p]}"
+      cpus[p]="${cpus[p]:-} ${figures[2 * p + 1]}"
+    done
+    local rss=${figures[2 * count]}
     ((rss > peak)) && peak=$rss
   done
-  printf '| %s | %s ms | %s ms | %s MiB |\n' "$label" "$(median "${times[@]}")" "$(median "${cpus[@]}")" "$((peak / 1024))"
+  for ((p = 0; p < count; p++)); do
+    # shellcheck disable=SC2086 # the lists are meant to split
+    printf '| %s | %s ms | %s ms | %s MiB |\n' "${labels[p]}" "$(median ${times[p]})" "$(median ${cpus[p]})" "$((peak / 1024))"
+  done
 }
 
 echo "records: $records, runs: $runs, load: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "| from exec to | wall time (median) | processor time (median) | peak memory |"
 echo "|---|---|---|---|"
 measure "the store opened (no window)" --open-only
-measure "the main window painted (Xvfb)"
+measure "the main window painted (Xvfb)|the records' totals shown"

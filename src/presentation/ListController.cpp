@@ -23,14 +23,14 @@ void ListController::setFilterPredicate(std::optional<Predicate> predicate)
 {
     predicate_ = std::move(predicate);
     rearrange();
-    tellObserver();
+    tellObserver(Change::arrangement);
 }
 
 void ListController::setSortDescriptors(std::vector<SortDescriptor> sortKeys)
 {
     sortKeys_ = std::move(sortKeys);
     rearrange();
-    tellObserver();
+    tellObserver(Change::arrangement);
 }
 
 void ListController::setFilterPredicateAndSortDescriptors(
@@ -39,13 +39,19 @@ void ListController::setFilterPredicateAndSortDescriptors(
     predicate_ = std::move(predicate);
     sortKeys_ = std::move(sortKeys);
     rearrange();
-    tellObserver();
+    tellObserver(Change::arrangement);
 }
 
 const std::vector<ManagedObject *> &ListController::arrangedObjects() const
 {
     arrangeInsertsNow();
     return arranged_;
+}
+
+std::uint64_t ListController::arrangementNumber() const
+{
+    arrangeInsertsNow();
+    return arrangementNumber_;
 }
 
 std::size_t ListController::selectionIndex() const
@@ -70,7 +76,7 @@ void ListController::setSelectionIndex(std::size_t index)
     selection_.clear();
     if (index < arranged_.size())
         selection_.push_back(index);
-    tellObserver();
+    tellObserver(Change::selection);
 }
 
 void ListController::setSelectedObjects(std::span<ManagedObject *const> objects)
@@ -81,7 +87,7 @@ void ListController::setSelectedObjects(std::span<ManagedObject *const> objects)
     for (std::size_t i = 0; i < arranged_.size(); ++i)
         if (wanted.contains(arranged_[i]))
             selection_.push_back(i);
-    tellObserver();
+    tellObserver(Change::selection);
 }
 
 void ListController::removeSelectedObjects()
@@ -95,6 +101,7 @@ void ListController::rearrange() const
 {
     // The selection follows its objects to their new places; those that leave the list leave it.
     insertsPending_ = false;
+    ++arrangementNumber_;
     std::vector<ManagedObject *> selected;
     for (std::size_t index : selection_)
         selected.push_back(arranged_[index]);
@@ -132,7 +139,7 @@ void ListController::contentChanged(ObjectContext::ContentChange change, Managed
         [this] {
             observerQueued_ = false;
             arrangeInsertsNow();
-            tellObserver();
+            tellObserver(Change::arrangement);
         },
         Qt::QueuedConnection);
 }
@@ -144,15 +151,16 @@ void ListController::dropDeleted(ManagedObject *object)
         return;
     const std::size_t index = std::size_t(found - arranged_.begin());
     arranged_.erase(found);
+    ++arrangementNumber_;
     std::erase(selection_, index);
     for (std::size_t &selected : selection_)
         if (selected > index)
             --selected;
-    tellObserver();
+    tellObserver(Change::arrangement);
 }
 
-void ListController::tellObserver() const
+void ListController::tellObserver(Change change) const
 {
     if (observer_)
-        observer_();
+        observer_(change);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -26,7 +27,11 @@
 class ListController {
 public:
     static constexpr std::size_t noSelection = std::numeric_limits<std::size_t>::max();
-    using Observer = std::function<void()>;
+    // What the observer hears of: the listed objects or their order changed (which may move the
+    // selection too), or only the selection did. What is computed over the whole list follows the
+    // first alone.
+    enum class Change { arrangement, selection };
+    using Observer = std::function<void(Change)>;
 
     ListController(ObjectContext &context, std::string entityName);
     ~ListController();
@@ -46,6 +51,9 @@ public:
     const std::vector<SortDescriptor> &sortDescriptors() const { return sortKeys_; }
 
     const std::vector<ManagedObject *> &arrangedObjects() const;
+    // Counts the arrangements: equal numbers mean the same objects in the same order, so what was
+    // computed over the list may be kept.
+    std::uint64_t arrangementNumber() const;
 
     // The arranged index of the first selected object; noSelection when nothing is selected.
     std::size_t selectionIndex() const;
@@ -58,7 +66,7 @@ public:
     // Deletes the selected objects from the context (they leave the list at once); nothing is saved.
     void removeSelectedObjects();
 
-    // Told after every re-arrangement and every change of the selection.
+    // Told after every re-arrangement and every change of the selection, and which it was.
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
 private:
@@ -66,7 +74,7 @@ private:
     void arrangeInsertsNow() const;
     void contentChanged(ObjectContext::ContentChange change, ManagedObject *object);
     void dropDeleted(ManagedObject *object);
-    void tellObserver() const;
+    void tellObserver(Change change) const;
 
     ObjectContext &context_;
     std::string entityName_;
@@ -77,6 +85,7 @@ private:
     mutable std::vector<ManagedObject *> arranged_;
     // Indexes into arranged_, ascending.
     mutable std::vector<std::size_t> selection_;
+    mutable std::uint64_t arrangementNumber_ = 0;
     mutable bool insertsPending_ = false;
     bool observerQueued_ = false;
     Observer observer_;

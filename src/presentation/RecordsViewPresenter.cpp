@@ -36,10 +36,7 @@ RecordsViewPresenter::RecordsViewPresenter(
 {
     for (ListController *list : {&clients_, &jobs_, &tasks_})
         list->setSortDescriptors(byName);
-    records_.setObserver([this] {
-        totals_.reset();
-        tellView();
-    });
+    records_.setObserver([this](ListController::Change) { tellView(); });
 }
 
 ListController &RecordsViewPresenter::filterList(FilterLevel level)
@@ -243,9 +240,21 @@ void RecordsViewPresenter::sortChosenByUser(int tag)
 
 RecordsViewPresenter::Totals RecordsViewPresenter::totals() const
 {
-    if (!totals_)
-        totals_ = RecordListTotals::of(records_.arrangedObjects());
-    const RecordListTotals &sums = *totals_;
+    const std::uint64_t arrangement = records_.arrangementNumber();
+    if (!totals_ || totals_->arrangementNumber != arrangement)
+        totals_ = CachedTotals{arrangement, RecordListTotals::of(records_.arrangedObjects())};
+    return shown(totals_->sums);
+}
+
+std::optional<RecordsViewPresenter::Totals> RecordsViewPresenter::knownTotals() const
+{
+    if (!totals_ || totals_->arrangementNumber != records_.arrangementNumber())
+        return std::nullopt;
+    return shown(totals_->sums);
+}
+
+RecordsViewPresenter::Totals RecordsViewPresenter::shown(const RecordListTotals &sums) const
+{
     if (settings().zeitFormatDezimal())
         return {sums.hoursText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenueDecimal)};
     return {sums.clockText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenue)};

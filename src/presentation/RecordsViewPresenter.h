@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 class OLEintrag;
@@ -54,6 +55,9 @@ public:
         QString totalRevenueString;
     };
     Totals totals() const;
+    // The totals when they are summed already for the list as it stands; none when totals() would
+    // have to sum the list.
+    std::optional<Totals> knownTotals() const;
 
     // What the selection allows: duplicate, mark, archive and delete need a selected record; stop
     // and copy-start a running one.
@@ -99,6 +103,7 @@ private:
     void initialiseFirstPeriod();
     void giveDefaultPredicates();
     void refreshAfterFilterChange();
+    Totals shown(const RecordListTotals &sums) const;
 
     ListController records_;
     ListController clients_;
@@ -109,7 +114,11 @@ private:
     Chosen chosenTask_;
     // None until the first show has chosen the period.
     std::optional<RecordsPeriod> period_;
-    // Summed once for each arrangement of the list and each save, not at every refresh.
-    mutable std::optional<RecordListTotals> totals_;
+    // Summed once for each arrangement of the list and each save, not at every refresh or click.
+    struct CachedTotals {
+        std::uint64_t arrangementNumber = 0;
+        RecordListTotals sums;
+    };
+    mutable std::optional<CachedTotals> totals_;
     bool exportViewMode_ = false;
 };

@@ -5,6 +5,7 @@
 #include "util/UserLocale.h"
 #include "util/WorkingCalendar.h"
 
+#include <QDateTime>
 #include <QTimeZone>
 
 #include <unicode/dtptngen.h>
@@ -31,6 +32,7 @@ struct Formatters {
     std::unique_ptr<icu::SimpleDateFormat> neutral;
     std::unique_ptr<icu::TimeZone> defaultZone;
     std::unique_ptr<icu::GregorianCalendar> parseCalendar;
+    std::unique_ptr<icu::GregorianCalendar> civilParseCalendar;
     std::map<std::string_view, std::unique_ptr<icu::SimpleDateFormat>> patterns;
 };
 
@@ -105,27 +107,35 @@ icu::SimpleDateFormat &monthYearFormatter()
     return *f.monthYear;
 }
 
+// Where a text is read: in the user's time zone, or on the civil calendar (UTC), where every date
+// and time of day exists.
+enum class Reading { local, civil };
+
 // Lenient parsing is what accepts typed texts (plain spaces where the locale writes no-break ones,
 // 4-digit years, single-digit days), but it would also roll 30 February into March. So the text is
 // parsed leniently into a strict calendar, which refuses dates and times that do not exist.
-icu::Calendar &parseCalendar()
+icu::Calendar &parseCalendar(Reading reading)
 {
     Formatters &f = formatters();
-    if (!f.parseCalendar) {
+    std::unique_ptr<icu::GregorianCalendar> &calendar
+        = reading == Reading::local ? f.parseCalendar : f.civilParseCalendar;
+    if (!calendar) {
         UErrorCode status = U_ZERO_ERROR;
-        f.parseCalendar = std::make_unique<icu::GregorianCalendar>(f.defaultZone->clone(), f.locale, status);
+        icu::TimeZone *zone
+            = reading == Reading::local ? f.defaultZone->clone() : icu::TimeZone::getGMT()->clone();
+        calendar = std::make_unique<icu::GregorianCalendar>(zone, f.locale, status);
     }
-    f.parseCalendar->clear();
-    f.parseCalendar->setLenient(false);
-    return *f.parseCalendar;
+    calendar->clear();
+    calendar->setLenient(false);
+    return *calendar;
 }
 
-std::optional<Timestamp> parse(Style style, const QString &text)
+std::optional<Timestamp> parse(Style style, const QString &text, Reading reading = Reading::local)
 {
     const icu::UnicodeString input = IcuText::fromQString(text);
     icu::DateFormat &formatter = styleFormatter(style);
     formatter.setLenient(true);
-    icu::Calendar &calendar = parseCalendar();
+    icu::Calendar &calendar = parseCalendar(reading);
     icu::ParsePosition position(0);
     formatter.parse(input, calendar, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || input.isEmpty())
@@ -223,6 +233,19 @@ QString localizedDayName(Timestamp t)
 std::optional<Timestamp> dateForShortDateTimeString(const QString &text)
 {
     return parse(ShortDateAndTime, text);
+}
+
+bool isSkippedShortDateTimeString(const QString &text)
+{
+    return !parse(ShortDateAndTime, text) && parse(ShortDateAndTime, text, Reading::civil);
+}
+
+std::optional<QDate> civilDateForShortDateString(const QString &text)
+{
+    const std::optional<Timestamp> civil = parse(ShortDate, text, Reading::civil);
+    if (!civil)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(civil->millisecondsSinceEpoch()), QTimeZone::utc()).date();
 }
 
 QString dayNameForDateString(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "util/Timestamp.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -36,6 +37,12 @@ QString localizedDayName(Timestamp t);
 // A text in the locale's short date and time form, as a user would type it (plain spaces for no-break
 // ones, a four-digit year); nothing unless the whole text is a date and time that exists.
 std::optional<Timestamp> dateForShortDateTimeString(const QString &text);
+// Whether a text that gives no timestamp names a date and time the user's clocks skip: the hour a
+// change to daylight-saving time leaves out.
+bool isSkippedShortDateTimeString(const QString &text);
+// The calendar day a text in the locale's short date form names, also on a day whose midnight the
+// time zone skips.
+std::optional<QDate> civilDateForShortDateString(const QString &text);
 // The localised weekday name of a text in the locale's short date form; empty when it does not parse.
 QString dayNameForDateString(const QString &text);
 

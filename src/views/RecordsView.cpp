@@ -6,12 +6,12 @@
 #include "presentation/RecordFormPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "util/Localization.h"
+#include "views/DateTimeField.h"
 #include "views/RecordRowButtonDelegate.h"
 #include "views/RecordsTableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,16 +37,6 @@ using Level = RecordsViewPresenter::FilterLevel;
 using Amount = RecordFormPresenter::Amount;
 constexpr Level levels[] = {Level::client, Level::job, Level::task};
 constexpr Amount amounts[] = {Amount::rate, Amount::surcharge, Amount::deduction};
-
-QDateTime dateTimeOf(Timestamp t)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(t.millisecondsSinceEpoch()));
-}
-
-Timestamp timestampOf(const QDateTime &dateTime)
-{
-    return Timestamp::fromMillisecondsSinceEpoch(double(dateTime.toMSecsSinceEpoch()));
-}
 
 // Named for assistive technology by its visible text or, without one, by `name`.
 template <class Control> Control *named(Control *control, const QString &name)
@@ -113,6 +104,10 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(makeFilterBar());
     layout->addWidget(makePeriodBar());
+    periodError_ = new QLabel(this);
+    periodError_->setObjectName(QStringLiteral("periodError"));
+    periodError_->setWordWrap(true);
+    layout->addWidget(periodError_);
     layout->addWidget(split, 1);
     layout->addWidget(makeFooter());
 
@@ -182,17 +177,23 @@ QWidget *RecordsView::makePeriodBar()
     connect(next, &QPushButton::clicked, this, [this] { presenter_.periodMovedByUser(+1); });
     row->addWidget(next);
     row->addStretch();
-    filterStart_ = named(new QDateEdit(bar), Localization::text("RECORDS_PERIOD_FROM"));
-    filterStop_ = named(new QDateEdit(bar), Localization::text("RECORDS_PERIOD_TO"));
-    for (QDateEdit *edit : {filterStart_, filterStop_}) {
-        edit->setCalendarPopup(true);
-        row->addWidget(named(new QLabel(edit->accessibleName(), bar), {}));
-        row->addWidget(edit);
+    filterStart_
+        = new DateTimeField(TimeInput::Precision::day, Localization::text("RECORDS_PERIOD_FROM"), bar);
+    filterStop_ = new DateTimeField(TimeInput::Precision::day, Localization::text("RECORDS_PERIOD_TO"), bar);
+    for (DateTimeField *field : {filterStart_, filterStop_}) {
+        row->addWidget(named(new QLabel(field->accessibleName(), bar), {}));
+        row->addWidget(field);
+        connect(field, &DateTimeField::refused, this,
+            [this](const Error &refusal) { periodError_->setText(refusal.message); });
     }
-    connect(filterStart_, &QDateEdit::editingFinished, this,
-        [this] { presenter_.filterStartEditedByUser(timestampOf(filterStart_->dateTime())); });
-    connect(filterStop_, &QDateEdit::editingFinished, this,
-        [this] { presenter_.filterStopEditedByUser(timestampOf(filterStop_->dateTime())); });
+    connect(filterStart_, &DateTimeField::editedByUser, this, [this](Timestamp start) {
+        periodError_->clear();
+        presenter_.filterStartEditedByUser(start);
+    });
+    connect(filterStop_, &DateTimeField::editedByUser, this, [this](Timestamp stop) {
+        periodError_->clear();
+        presenter_.filterStopEditedByUser(stop);
+    });
     return bar;
 }
 
@@ -200,12 +201,16 @@ QWidget *RecordsView::makeForm()
 {
     auto *box = new QWidget(this);
     auto *layout = new QFormLayout(box);
-    start_ = named(new QDateTimeEdit(box), Localization::text("CSV_EXPORT_SPALTE_STARTZEIT"));
-    stop_ = named(new QDateTimeEdit(box), Localization::text("CSV_EXPORT_SPALTE_STOPZEIT"));
-    connect(start_, &QDateTimeEdit::editingFinished, this,
-        [this] { report(form_.startEditedByUser(timestampOf(start_->dateTime()))); });
-    connect(stop_, &QDateTimeEdit::editingFinished, this,
-        [this] { report(form_.stopEditedByUser(timestampOf(stop_->dateTime()))); });
+    start_ = new DateTimeField(
+        TimeInput::Precision::minute, Localization::text("CSV_EXPORT_SPALTE_STARTZEIT"), box);
+    stop_ = new DateTimeField(
+        TimeInput::Precision::minute, Localization::text("CSV_EXPORT_SPALTE_STOPZEIT"), box);
+    connect(start_, &DateTimeField::editedByUser, this,
+        [this](Timestamp start) { report(form_.startEditedByUser(start)); });
+    connect(stop_, &DateTimeField::editedByUser, this,
+        [this](Timestamp stop) { report(form_.stopEditedByUser(stop)); });
+    for (DateTimeField *field : {start_, stop_})
+        connect(field, &DateTimeField::refused, this, [this](const Error &refusal) { report(refusal); });
     job_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFTRAG"));
     task_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFGABE"));
     connect(job_, &QComboBox::activated, this, [this](int index) {
@@ -321,10 +326,8 @@ void RecordsView::refreshFilters()
     onlyMarked_->setChecked(presenter_.onlyMarkedBox());
     hideArchived_->setChecked(presenter_.hideArchivedBox());
     if (const std::optional<RecordsPeriod> &period = presenter_.period()) {
-        const QSignalBlocker quietStart(filterStart_);
-        const QSignalBlocker quietStop(filterStop_);
-        filterStart_->setDate(dateTimeOf(period->start()).date());
-        filterStop_->setDate(dateTimeOf(period->stop()).date());
+        filterStart_->setTimestamp(period->start());
+        filterStop_->setTimestamp(period->stop());
     }
 }
 
@@ -335,11 +338,7 @@ void RecordsView::refreshList()
     // The columns fit the first rows shown (Qt measures at most a thousand of them).
     if (firstRows && model_->rowCount() > 0)
         table_->resizeColumnsToContents();
-    const RecordsViewPresenter::Totals totals = presenter_.totals();
-    totalDuration_->setText(
-        Localization::text("RECORDS_TOTAL_DURATION") + QStringLiteral(": ") + totals.totalHoursString);
-    totalRevenue_->setText(
-        Localization::text("RECORDS_TOTAL_REVENUE") + QStringLiteral(": ") + totals.totalRevenueString);
+    refreshTotals();
 
     const QSignalBlocker quiet(table_->selectionModel());
     table_->selectionModel()->clearSelection();
@@ -362,6 +361,32 @@ void RecordsView::refreshList()
         action->setVisible(!exporting && presenter_.recordActionsOffered());
 }
 
+// Summing a long list takes a moment: the list and the window show first, the totals when the
+// event loop next runs, once for any number of refreshes meanwhile.
+void RecordsView::refreshTotals()
+{
+    if (const std::optional<RecordsViewPresenter::Totals> known = presenter_.knownTotals()) {
+        showTotals(known->totalHoursString, known->totalRevenueString);
+        return;
+    }
+    const QString pending = QStringLiteral("…");
+    showTotals(pending, pending);
+    if (totalsQueued_)
+        return;
+    totalsQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        totalsQueued_ = false;
+        const RecordsViewPresenter::Totals totals = presenter_.totals();
+        showTotals(totals.totalHoursString, totals.totalRevenueString);
+    });
+}
+
+void RecordsView::showTotals(const QString &hours, const QString &revenue)
+{
+    totalDuration_->setText(Localization::text("RECORDS_TOTAL_DURATION") + QStringLiteral(": ") + hours);
+    totalRevenue_->setText(Localization::text("RECORDS_TOTAL_REVENUE") + QStringLiteral(": ") + revenue);
+}
+
 void RecordsView::refreshForm()
 {
     OLEintrag *record = presenter_.selectedRecord();
@@ -378,9 +403,9 @@ void RecordsView::refreshForm()
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QWidget *control : quiet)
         blockers.push_back(std::make_unique<QSignalBlocker>(control));
-    start_->setDateTime(dateTimeOf(record->startZeit().value_or(Timestamp())));
+    start_->setTimestamp(record->startZeit().value_or(Timestamp()));
     stop_->setVisible(record->stopZeit().has_value());
-    stop_->setDateTime(dateTimeOf(record->stopZeit().value_or(Timestamp())));
+    stop_->setTimestamp(record->stopZeit().value_or(Timestamp()));
     const std::vector<RecordFormPresenter::Item> jobs = form_.jobItems();
     const std::vector<RecordFormPresenter::Item> tasks = form_.taskItems();
     setItems(

@@ -6,16 +6,15 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
-class QDateTimeEdit;
+class DateTimeField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
 class RecordFormPresenter;
-class RecordsTableModel;
 class RecordsViewPresenter;
+class RecordsTableModel;
 
 // The records tab: the filter bar, the list, the form of the selected record, the totals and the
 // actions, a thin layer over the records presenter and the form presenter. Controls react to the
@@ -39,6 +38,8 @@ private:
     void refreshFilters();
     void refreshList();
     void refreshForm();
+    void refreshTotals();
+    void showTotals(const QString &hours, const QString &revenue);
     void showContextMenu(const QPoint &position);
     // A form edit's outcome: a refusal's message shows under the form and the field shows the
     // record's value again.
@@ -51,12 +52,13 @@ private:
     QCheckBox *onlyMarked_ = nullptr;
     QCheckBox *hideArchived_ = nullptr;
     QComboBox *sort_ = nullptr;
-    QDateEdit *filterStart_ = nullptr;
-    QDateEdit *filterStop_ = nullptr;
+    DateTimeField *filterStart_ = nullptr;
+    DateTimeField *filterStop_ = nullptr;
+    QLabel *periodError_ = nullptr; // a refused period date's message
     QTableView *table_ = nullptr;
     QStackedWidget *panels_ = nullptr;
-    QDateTimeEdit *start_ = nullptr;
-    QDateTimeEdit *stop_ = nullptr;
+    DateTimeField *start_ = nullptr;
+    DateTimeField *stop_ = nullptr;
     QComboBox *job_ = nullptr;
     QComboBox *task_ = nullptr;
     QLineEdit *amounts_[3] = {};
@@ -67,6 +69,7 @@ private:
     QLabel *formError_ = nullptr;
     QLabel *totalDuration_ = nullptr;
     QLabel *totalRevenue_ = nullptr;
+    bool totalsQueued_ = false;
     QPushButton *recordButtons_[4] = {}; // duplicate, mark, archive, delete
     QPushButton *newButton_ = nullptr;
     QWidget *exportPanel_ = nullptr;

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <functional>
+
 namespace {
 
 class ListControllerTest : public ModelTest {
@@ -47,7 +49,7 @@ TEST_F(ListControllerTest, InsertsAreArrangedWithTheValuesTheirCreatorSets)
     client("b");
     list.setSortDescriptors({{QStringLiteral("name"), true, false}});
     list.setFilterPredicate(nameContains("a"));
-    list.setObserver([this] { ++heard; });
+    list.setObserver([this](ListController::Change) { ++heard; });
     heard = 0;
 
     // The creator names the object after inserting it; the filter and the order see the name.
@@ -61,7 +63,7 @@ TEST_F(ListControllerTest, InsertsAreArrangedWithTheValuesTheirCreatorSets)
 
 TEST_F(ListControllerTest, InsertsReachTheObserverWithoutAnyRead)
 {
-    list.setObserver([this] { ++heard; });
+    list.setObserver([this](ListController::Change) { ++heard; });
     client("new");
     QCoreApplication::processEvents();
     EXPECT_EQ(heard, 1);
@@ -76,7 +78,7 @@ TEST_F(ListControllerTest, DeletesLeaveTheListAndTheSelectionAtOnce)
     list.setSortDescriptors({{QStringLiteral("name"), true, false}});
     const std::vector<ManagedObject *> bc{b, c};
     list.setSelectedObjects(bc);
-    list.setObserver([this] { ++heard; });
+    list.setObserver([this](ListController::Change) { ++heard; });
 
     context->deleteObject(b);
     EXPECT_EQ(heard, 1);
@@ -137,6 +139,44 @@ TEST_F(ListControllerTest, RemovingTheSelectionDeletesFromTheContextWithoutSavin
     EXPECT_EQ(context->count(OLAuftraggeber::entityName), 1u);
     EXPECT_TRUE(context->hasChanges());
     EXPECT_EQ(list.selectionIndex(), ListController::noSelection);
+}
+
+TEST_F(ListControllerTest, TheObserverHearsWhetherTheListOrOnlyTheSelectionChanged)
+{
+    using Change = ListController::Change;
+    OLAuftraggeber *a = client("a");
+    client("b");
+    std::vector<Change> changes;
+    list.setObserver([&](Change change) { changes.push_back(change); });
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        Change heard;
+    } cases[] = {
+        {"a picked row", [&] { list.setSelectionIndex(1); }, Change::selection},
+        {"picked objects", [&] { list.setSelectedObjects(std::vector<ManagedObject *>{a}); },
+            Change::selection},
+        {"a new order",
+            [&] {
+                list.setSortDescriptors({{QStringLiteral("name"), false, false}});
+            },
+            Change::arrangement},
+        {"a new filter", [&] { list.setFilterPredicate(nameContains("a")); }, Change::arrangement},
+        {"a deletion", [&] { context->deleteObject(a); }, Change::arrangement},
+        {"an insertion",
+            [&] {
+                client("c");
+                QCoreApplication::processEvents();
+            },
+            Change::arrangement},
+    };
+    for (const auto &each : cases) {
+        changes.clear();
+        const std::uint64_t before = list.arrangementNumber();
+        each.act();
+        EXPECT_EQ(changes, std::vector<Change>{each.heard}) << each.what;
+        EXPECT_EQ(list.arrangementNumber() != before, each.heard == Change::arrangement) << each.what;
+    }
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 #include "util/Localization.h"
+#include "views/DateTimeField.h"
 #include "views/RecordsTableModel.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -16,6 +18,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -74,7 +80,10 @@ TEST_F(RecordsViewTest, TheListTheFormAndTheTotalsFollowTheFilter)
     choose(control<QComboBox>("RECORDS_FILTER_CLIENT"), QStringLiteral("Acme"));
     EXPECT_EQ(table->model()->rowCount(), 1);
     EXPECT_EQ(control<QComboBox>("CSV_EXPORT_SPALTE_AUFTRAG")->currentText(), "Website (Acme)");
-    EXPECT_TRUE(control<QLabel>("RECORDS_TOTAL_DURATION")->text().endsWith(QStringLiteral("01h 00m")));
+    QLabel *duration = control<QLabel>("RECORDS_TOTAL_DURATION");
+    EXPECT_TRUE(duration->text().endsWith(QStringLiteral("…"))) << "the list shows before the sum";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(duration->text().endsWith(QStringLiteral("01h 00m")));
     EXPECT_EQ(first->auftrag(), acmeSite) << "refreshing the form changes no record";
     EXPECT_EQ(second->auftrag(), otherSite);
     EXPECT_FALSE(context->hasChanges());
@@ -129,6 +138,68 @@ TEST_F(RecordsViewTest, TheRowButtonStartsANewRecordOnAFinishedOnesJobAndStopsAR
     EXPECT_EQ(started->stopZeit(), localTime(2024, 3, 7, 11, 40));
     EXPECT_EQ(count<OLEintrag>(), 3u);
     EXPECT_FALSE(context->hasChanges());
+}
+
+// Times read as the locale writes them; a refused text leaves the value alone, shows the message
+// and gives the field its old text back.
+TEST_F(RecordsViewTest, TimesAreTypedInTheLocalesShortFormAndTheSkippedHourIsRefused)
+{
+    const auto recordStart = [this] { return second->startZeit().value(); };
+    const auto periodStart = [this] { return presenter.period()->start(); };
+    const struct {
+        const char *field;
+        const char *typed;
+        std::function<Timestamp()> value;
+        std::optional<Timestamp> expected; // none: refused
+        const char *message;
+        const char *messageLabel;
+    } cases[] = {
+        {"CSV_EXPORT_SPALTE_STARTZEIT", "3/6/24, 8:30 AM", recordStart, localTime(2024, 3, 6, 8, 30), "",
+            "formError"},
+        {"CSV_EXPORT_SPALTE_STARTZEIT", "3/31/24, 2:30 AM", recordStart, std::nullopt, "does not exist",
+            "formError"},
+        {"CSV_EXPORT_SPALTE_STARTZEIT", "tomorrow", recordStart, std::nullopt, "is not a date and time",
+            "formError"},
+        {"RECORDS_PERIOD_FROM", "3/6/24", periodStart, localTime(2024, 3, 6), "", "periodError"},
+        {"RECORDS_PERIOD_FROM", "3/6", periodStart, std::nullopt, "is not a date", "periodError"},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.typed);
+        QLineEdit *field = control<QLineEdit>(each.field);
+        ASSERT_TRUE(field);
+        const Timestamp before = each.value();
+        const QString shownBefore = field->text();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(each.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        const QString message = view.findChild<QLabel *>(QString::fromLatin1(each.messageLabel))->text();
+        if (each.expected) {
+            EXPECT_EQ(each.value(), *each.expected);
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        } else {
+            EXPECT_EQ(each.value(), before);
+            EXPECT_EQ(field->text(), shownBefore);
+            EXPECT_TRUE(message.contains(QString::fromLatin1(each.message))) << message.toStdString();
+        }
+    }
+}
+
+TEST_F(RecordsViewTest, ADayPickedInTheCalendarIsTheUsersEdit)
+{
+    DateTimeField *from = control<DateTimeField>("RECORDS_PERIOD_FROM");
+    ASSERT_TRUE(from);
+    const Timestamp firstShown = presenter.period()->start();
+    QTest::mouseClick(from->calendarButton(), Qt::LeftButton);
+    QCalendarWidget *days = from->calendar();
+    ASSERT_TRUE(days->isVisible());
+    EXPECT_EQ(days->selectedDate(), QDate(2024, 3, 5)) << "the calendar opens on the day shown";
+    EXPECT_EQ(presenter.period()->start(), firstShown) << "opening it changes nothing";
+
+    Q_EMIT days->clicked(QDate(2024, 3, 6));
+    EXPECT_FALSE(days->isVisible());
+    EXPECT_EQ(presenter.period()->start(), localTime(2024, 3, 6));
+    EXPECT_EQ(from->lineEdit()->text(), "3/6/24");
 }
 
 } // namespace
