@@ -38,12 +38,14 @@ struct ShownView {
         presenter.pageWillAppear();
         settle();
     }
-    // Until the deferred totals are summed and the list is drawn.
+    // Until the list is drawn and the totals, summed after that, show.
     void settle()
     {
-        QCoreApplication::processEvents();
-        presenter.totals();
         view.findChild<QTableView *>()->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (!presenter.knownTotals())
+            qFatal("the totals did not show");
     }
 
     QTemporaryDir folder;

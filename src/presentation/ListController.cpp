@@ -11,7 +11,6 @@ ListController::ListController(ObjectContext &context, std::string entityName)
         = context_.addContentObserver([this](ObjectContext::ContentChange change, ManagedObject *object) {
               contentChanged(change, object);
           });
-    rearrange();
 }
 
 ListController::~ListController()
@@ -44,25 +43,25 @@ void ListController::setFilterPredicateAndSortDescriptors(
 
 const std::vector<ManagedObject *> &ListController::arrangedObjects() const
 {
-    arrangeInsertsNow();
+    arrangeIfDue();
     return arranged_;
 }
 
 std::uint64_t ListController::arrangementNumber() const
 {
-    arrangeInsertsNow();
+    arrangeIfDue();
     return arrangementNumber_;
 }
 
 std::size_t ListController::selectionIndex() const
 {
-    arrangeInsertsNow();
+    arrangeIfDue();
     return selection_.empty() ? noSelection : selection_.front();
 }
 
 std::vector<ManagedObject *> ListController::selectedObjects() const
 {
-    arrangeInsertsNow();
+    arrangeIfDue();
     std::vector<ManagedObject *> selected;
     selected.reserve(selection_.size());
     for (std::size_t index : selection_)
@@ -72,7 +71,7 @@ std::vector<ManagedObject *> ListController::selectedObjects() const
 
 void ListController::setSelectionIndex(std::size_t index)
 {
-    arrangeInsertsNow();
+    arrangeIfDue();
     selection_.clear();
     if (index < arranged_.size())
         selection_.push_back(index);
@@ -81,7 +80,7 @@ void ListController::setSelectionIndex(std::size_t index)
 
 void ListController::setSelectedObjects(std::span<ManagedObject *const> objects)
 {
-    arrangeInsertsNow();
+    arrangeIfDue();
     const std::unordered_set<ManagedObject *> wanted(objects.begin(), objects.end());
     selection_.clear();
     for (std::size_t i = 0; i < arranged_.size(); ++i)
@@ -100,7 +99,7 @@ void ListController::removeSelectedObjects()
 void ListController::rearrange() const
 {
     // The selection follows its objects to their new places; those that leave the list leave it.
-    insertsPending_ = false;
+    arrangementDue_ = false;
     ++arrangementNumber_;
     std::vector<ManagedObject *> selected;
     for (std::size_t index : selection_)
@@ -116,9 +115,9 @@ void ListController::rearrange() const
             selection_.push_back(i);
 }
 
-void ListController::arrangeInsertsNow() const
+void ListController::arrangeIfDue() const
 {
-    if (insertsPending_)
+    if (arrangementDue_)
         rearrange();
 }
 
@@ -130,7 +129,7 @@ void ListController::contentChanged(ObjectContext::ContentChange change, Managed
         dropDeleted(object);
         return;
     }
-    insertsPending_ = true;
+    arrangementDue_ = true;
     if (observerQueued_)
         return;
     observerQueued_ = true;
@@ -138,7 +137,7 @@ void ListController::contentChanged(ObjectContext::ContentChange change, Managed
         &queue_,
         [this] {
             observerQueued_ = false;
-            arrangeInsertsNow();
+            arrangeIfDue();
             tellObserver(Change::arrangement);
         },
         Qt::QueuedConnection);

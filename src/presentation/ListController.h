@@ -71,7 +71,7 @@ public:
 
 private:
     void rearrange() const;
-    void arrangeInsertsNow() const;
+    void arrangeIfDue() const;
     void contentChanged(ObjectContext::ContentChange change, ManagedObject *object);
     void dropDeleted(ManagedObject *object);
     void tellObserver(Change change) const;
@@ -81,12 +81,14 @@ private:
     ObjectContext::Token contentToken_;
     std::optional<Predicate> predicate_;
     std::vector<SortDescriptor> sortKeys_;
-    // Arranged on demand after an insert, hence mutable.
+    // Arranged on demand (at the first read, and after an insert), hence mutable.
     mutable std::vector<ManagedObject *> arranged_;
     // Indexes into arranged_, ascending.
     mutable std::vector<std::size_t> selection_;
     mutable std::uint64_t arrangementNumber_ = 0;
-    mutable bool insertsPending_ = false;
+    // A new list is arranged when first read: its owner usually sets a predicate first, and a
+    // list of every record would be arranged for nothing.
+    mutable bool arrangementDue_ = true;
     bool observerQueued_ = false;
     Observer observer_;
     // Receives the queued arrangement of inserts; gone with the list, so nothing runs after it.

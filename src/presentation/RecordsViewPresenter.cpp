@@ -99,14 +99,23 @@ void RecordsViewPresenter::initialiseFirstPeriod()
     if (all.empty()) {
         period_.emplace(beginOfTheYear(now), endOfTheYear(now));
     } else {
+        // One pass, each record's times read once: the first of the least and the last of the
+        // greatest, as a stable sort would place them.
         const auto order = [](const ManagedObject *object) {
             const auto *record = static_cast<const OLEintrag *>(object);
             return std::pair(record->startZeit(), record->stopZeit());
         };
-        const auto [first, last] = std::ranges::minmax(
-            all, [&](const ManagedObject *a, const ManagedObject *b) { return order(a) < order(b); });
-        const std::optional<Timestamp> firstStart = static_cast<const OLEintrag *>(first)->startZeit();
-        const std::optional<Timestamp> lastStop = static_cast<const OLEintrag *>(last)->stopZeit();
+        auto first = order(all.front());
+        auto last = first;
+        for (auto it = all.begin() + 1; it != all.end(); ++it) {
+            auto key = order(*it);
+            if (key < first)
+                first = key;
+            else if (!(key < last))
+                last = key;
+        }
+        const std::optional<Timestamp> firstStart = first.first;
+        const std::optional<Timestamp> lastStop = last.second;
         period_.emplace(firstStart && *firstStart < now ? *firstStart : beginOfTheDay(now),
             lastStop && *lastStop > now ? *lastStop : endOfTheDay(now));
     }

@@ -340,28 +340,42 @@ std::vector<ManagedObject *> ObjectContext::fetch(
     if (sortKeys.empty() || result.size() < 2)
         return result;
 
-    // Each key is read once per object, not once per comparison.
     std::vector<QByteArray> paths;
     for (const SortDescriptor &key : sortKeys)
         paths.push_back(key.keyPath.toUtf8());
     const std::size_t width = sortKeys.size();
-    std::vector<Value> keys;
-    keys.reserve(result.size() * width);
-    for (ManagedObject *object : result)
-        for (const QByteArray &path : paths)
-            keys.push_back(
-                object->valueForKeyPath(std::string_view(path.constData(), std::size_t(path.size()))));
-
-    std::vector<std::size_t> order(result.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto keyOf = [&](const ManagedObject *object, std::size_t k) {
+        return object->valueForKeyPath(std::string_view(paths[k].constData(), std::size_t(paths[k].size())));
+    };
+    // Whether the keys one source gives come before another's, key by key.
+    const auto before = [&](const auto &keysOfA, const auto &keysOfB) {
         for (std::size_t k = 0; k < width; ++k) {
-            int c = ValueOrdering::compare(
-                keys[a * width + k], keys[b * width + k], sortKeys[k].caseInsensitive);
+            int c = ValueOrdering::compare(keysOfA(k), keysOfB(k), sortKeys[k].caseInsensitive);
             if (c != 0)
                 return sortKeys[k].ascending ? c < 0 : c > 0;
         }
         return false;
+    };
+    // Records are mostly made in the order of their start, and a list sorted by start is the common
+    // case: one pass over neighbours finds that nothing needs to move, without keeping every key.
+    if (std::is_sorted(result.begin(), result.end(), [&](const ManagedObject *a, const ManagedObject *b) {
+            return before(
+                [&](std::size_t k) { return keyOf(a, k); }, [&](std::size_t k) { return keyOf(b, k); });
+        }))
+        return result;
+
+    // Each key is read once per object, not once per comparison.
+    std::vector<Value> keys;
+    keys.reserve(result.size() * width);
+    for (ManagedObject *object : result)
+        for (std::size_t k = 0; k < width; ++k)
+            keys.push_back(keyOf(object, k));
+
+    std::vector<std::size_t> order(result.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return before([&](std::size_t k) -> const Value & { return keys[a * width + k]; },
+            [&](std::size_t k) -> const Value & { return keys[b * width + k]; });
     });
     std::vector<ManagedObject *> sorted;
     sorted.reserve(result.size());

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,6 +75,9 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    // Column widths are measured over a window's worth of rows: each cell measured is a record's
+    // values computed and laid out.
+    table_->horizontalHeader()->setResizeContentsPrecision(30);
     table_->setWordWrap(false);
     table_->setCornerButtonEnabled(false);
     table_->horizontalHeader()->setStretchLastSection(true);
@@ -282,6 +286,7 @@ QWidget *RecordsView::makeFooter()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     totalDuration_ = named(new QLabel(bar), Localization::text("RECORDS_TOTAL_DURATION"));
+    totalDuration_->installEventFilter(this);
     totalRevenue_ = named(new QLabel(bar), Localization::text("RECORDS_TOTAL_REVENUE"));
     row->addWidget(totalDuration_);
     row->addWidget(totalRevenue_);
@@ -335,7 +340,7 @@ void RecordsView::refreshList()
 {
     const bool firstRows = model_->rowCount() == 0;
     model_->follow();
-    // The columns fit the first rows shown (Qt measures at most a thousand of them).
+    // The columns fit the first rows shown.
     if (firstRows && model_->rowCount() > 0)
         table_->resizeColumnsToContents();
     refreshTotals();
@@ -361,24 +366,35 @@ void RecordsView::refreshList()
         action->setVisible(!exporting && presenter_.recordActionsOffered());
 }
 
-// Summing a long list takes a moment: the list and the window show first, the totals when the
-// event loop next runs, once for any number of refreshes meanwhile.
+// Summing a long list takes a moment: the list and the window show first with "…" for the totals,
+// which are summed once that has been painted, once for any number of refreshes meanwhile, and not
+// at all while the view is hidden.
 void RecordsView::refreshTotals()
 {
     if (const std::optional<RecordsViewPresenter::Totals> known = presenter_.knownTotals()) {
+        totalsPending_ = false;
         showTotals(known->totalHoursString, known->totalRevenueString);
         return;
     }
+    totalsPending_ = true;
     const QString pending = QStringLiteral("…");
     showTotals(pending, pending);
-    if (totalsQueued_)
-        return;
-    totalsQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        totalsQueued_ = false;
-        const RecordsViewPresenter::Totals totals = presenter_.totals();
-        showTotals(totals.totalHoursString, totals.totalRevenueString);
-    });
+}
+
+bool RecordsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == totalDuration_ && event->type() == QEvent::Paint && totalsPending_ && !totalsQueued_) {
+        totalsQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            totalsQueued_ = false;
+            if (!totalsPending_)
+                return;
+            totalsPending_ = false;
+            const RecordsViewPresenter::Totals totals = presenter_.totals();
+            showTotals(totals.totalHoursString, totals.totalRevenueString);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordsView::showTotals(const QString &hours, const QString &revenue)

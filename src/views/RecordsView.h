@@ -30,6 +30,9 @@ public:
     // The export box, shown in the form's place while the view serves as the export view.
     void setExportPanel(QWidget *panel);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *makeFilterBar();
     QWidget *makePeriodBar();
@@ -69,6 +72,7 @@ private:
     QLabel *formError_ = nullptr;
     QLabel *totalDuration_ = nullptr;
     QLabel *totalRevenue_ = nullptr;
+    bool totalsPending_ = false; // the labels show "…"
     bool totalsQueued_ = false;
     QPushButton *recordButtons_[4] = {}; // duplicate, mark, archive, delete
     QPushButton *newButton_ = nullptr;

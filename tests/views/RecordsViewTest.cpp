@@ -82,7 +82,8 @@ TEST_F(RecordsViewTest, TheListTheFormAndTheTotalsFollowTheFilter)
     EXPECT_EQ(control<QComboBox>("CSV_EXPORT_SPALTE_AUFTRAG")->currentText(), "Website (Acme)");
     QLabel *duration = control<QLabel>("RECORDS_TOTAL_DURATION");
     EXPECT_TRUE(duration->text().endsWith(QStringLiteral("…"))) << "the list shows before the sum";
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !duration->text().endsWith(QStringLiteral("…")); }))
+        << "summed once the view has painted";
     EXPECT_TRUE(duration->text().endsWith(QStringLiteral("01h 00m")));
     EXPECT_EQ(first->auftrag(), acmeSite) << "refreshing the form changes no record";
     EXPECT_EQ(second->auftrag(), otherSite);
