@@ -28,7 +28,7 @@ void ListController::setFilterPredicate(std::optional<Predicate> predicate)
 void ListController::setSortDescriptors(std::vector<SortDescriptor> sortKeys)
 {
     sortKeys_ = std::move(sortKeys);
-    rearrange();
+    rearrange(!arrangementDue_);
     tellObserver(Change::arrangement);
 }
 
@@ -47,10 +47,10 @@ const std::vector<ManagedObject *> &ListController::arrangedObjects() const
     return arranged_;
 }
 
-std::uint64_t ListController::arrangementNumber() const
+std::uint64_t ListController::contentNumber() const
 {
     arrangeIfDue();
-    return arrangementNumber_;
+    return contentNumber_;
 }
 
 std::size_t ListController::selectionIndex() const
@@ -96,11 +96,12 @@ void ListController::removeSelectedObjects()
         context_.deleteObject(object);
 }
 
-void ListController::rearrange() const
+void ListController::rearrange(bool sameObjects) const
 {
     // The selection follows its objects to their new places; those that leave the list leave it.
     arrangementDue_ = false;
-    ++arrangementNumber_;
+    if (!sameObjects)
+        ++contentNumber_;
     std::vector<ManagedObject *> selected;
     for (std::size_t index : selection_)
         selected.push_back(arranged_[index]);
@@ -150,7 +151,7 @@ void ListController::dropDeleted(ManagedObject *object)
         return;
     const std::size_t index = std::size_t(found - arranged_.begin());
     arranged_.erase(found);
-    ++arrangementNumber_;
+    ++contentNumber_;
     std::erase(selection_, index);
     for (std::size_t &selected : selection_)
         if (selected > index)

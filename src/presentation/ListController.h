@@ -51,9 +51,9 @@ public:
     const std::vector<SortDescriptor> &sortDescriptors() const { return sortKeys_; }
 
     const std::vector<ManagedObject *> &arrangedObjects() const;
-    // Counts the arrangements: equal numbers mean the same objects in the same order, so what was
-    // computed over the list may be kept.
-    std::uint64_t arrangementNumber() const;
+    // Counts the changes of which objects the list holds: equal numbers mean the same objects,
+    // perhaps in another order, so what was summed over the list may be kept.
+    std::uint64_t contentNumber() const;
 
     // The arranged index of the first selected object; noSelection when nothing is selected.
     std::size_t selectionIndex() const;
@@ -70,7 +70,8 @@ public:
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
 private:
-    void rearrange() const;
+    // A new order alone (sameObjects) keeps the content number.
+    void rearrange(bool sameObjects = false) const;
     void arrangeIfDue() const;
     void contentChanged(ObjectContext::ContentChange change, ManagedObject *object);
     void dropDeleted(ManagedObject *object);
@@ -85,7 +86,7 @@ private:
     mutable std::vector<ManagedObject *> arranged_;
     // Indexes into arranged_, ascending.
     mutable std::vector<std::size_t> selection_;
-    mutable std::uint64_t arrangementNumber_ = 0;
+    mutable std::uint64_t contentNumber_ = 0;
     // A new list is arranged when first read: its owner usually sets a predicate first, and a
     // list of every record would be arranged for nothing.
     mutable bool arrangementDue_ = true;

@@ -249,15 +249,15 @@ void RecordsViewPresenter::sortChosenByUser(int tag)
 
 RecordsViewPresenter::Totals RecordsViewPresenter::totals() const
 {
-    const std::uint64_t arrangement = records_.arrangementNumber();
-    if (!totals_ || totals_->arrangementNumber != arrangement)
+    const std::uint64_t arrangement = records_.contentNumber();
+    if (!totals_ || totals_->contentNumber != arrangement)
         totals_ = CachedTotals{arrangement, RecordListTotals::of(records_.arrangedObjects())};
     return shown(totals_->sums);
 }
 
 std::optional<RecordsViewPresenter::Totals> RecordsViewPresenter::knownTotals() const
 {
-    if (!totals_ || totals_->arrangementNumber != records_.arrangementNumber())
+    if (!totals_ || totals_->contentNumber != records_.contentNumber())
         return std::nullopt;
     return shown(totals_->sums);
 }

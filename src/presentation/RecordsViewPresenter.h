@@ -116,7 +116,7 @@ private:
     std::optional<RecordsPeriod> period_;
     // Summed once for each arrangement of the list and each save, not at every refresh or click.
     struct CachedTotals {
-        std::uint64_t arrangementNumber = 0;
+        std::uint64_t contentNumber = 0;
         RecordListTotals sums;
     };
     mutable std::optional<CachedTotals> totals_;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -353,9 +354,12 @@ void RecordsView::refreshList()
         table_->selectionModel()->select(
             model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    if (const std::size_t first = presenter_.records().selectionIndex(); first < rows.size())
-        // Vertically only: a click on a row's button must not scroll the button away under it.
-        table_->scrollTo(model_->index(int(first), std::max(0, table_->columnAt(0))));
+    // Vertically only: a click on a row's button must not scroll the button away under it.
+    if (const std::size_t first = presenter_.records().selectionIndex(); first < rows.size()) {
+        const int across = table_->horizontalScrollBar()->value();
+        table_->scrollTo(model_->index(int(first), 0));
+        table_->horizontalScrollBar()->setValue(across);
+    }
     table_->viewport()->update();
     // The export view lists what the exports take: no row to choose, no order but the layout's.
     const bool exporting = presenter_.isInExportViewMode();

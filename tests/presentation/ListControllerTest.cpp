@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -152,30 +153,40 @@ TEST_F(ListControllerTest, TheObserverHearsWhetherTheListOrOnlyTheSelectionChang
         const char *what;
         std::function<void()> act;
         Change heard;
+        bool otherObjects; // what was summed over the list is out of date
     } cases[] = {
-        {"a picked row", [&] { list.setSelectionIndex(1); }, Change::selection},
+        {"a picked row", [&] { list.setSelectionIndex(1); }, Change::selection, false},
         {"picked objects", [&] { list.setSelectedObjects(std::vector<ManagedObject *>{a}); },
-            Change::selection},
+            Change::selection, false},
         {"a new order",
             [&] {
                 list.setSortDescriptors({{QStringLiteral("name"), false, false}});
             },
-            Change::arrangement},
-        {"a new filter", [&] { list.setFilterPredicate(nameContains("a")); }, Change::arrangement},
-        {"a deletion", [&] { context->deleteObject(a); }, Change::arrangement},
+            Change::arrangement, false},
+        {"a new order with an insert pending",
+            [&] {
+                client("d");
+                list.setSortDescriptors({{QStringLiteral("name"), true, false}});
+                QCoreApplication::processEvents();
+            },
+            Change::arrangement, true},
+        {"a new filter", [&] { list.setFilterPredicate(nameContains("a")); }, Change::arrangement, true},
+        {"a deletion", [&] { context->deleteObject(a); }, Change::arrangement, true},
         {"an insertion",
             [&] {
                 client("c");
                 QCoreApplication::processEvents();
             },
-            Change::arrangement},
+            Change::arrangement, true},
     };
     for (const auto &each : cases) {
         changes.clear();
-        const std::uint64_t before = list.arrangementNumber();
+        const std::uint64_t before = list.contentNumber();
         each.act();
-        EXPECT_EQ(changes, std::vector<Change>{each.heard}) << each.what;
-        EXPECT_EQ(list.arrangementNumber() != before, each.heard == Change::arrangement) << each.what;
+        ASSERT_FALSE(changes.empty()) << each.what;
+        EXPECT_TRUE(std::ranges::all_of(changes, [&](Change change) { return change == each.heard; }))
+            << each.what;
+        EXPECT_EQ(list.contentNumber() != before, each.otherObjects) << each.what;
     }
 }
 
