@@ -19,6 +19,7 @@
 #include "views/SaveFailureBanner.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStyle>
 #include <QStyleFactory>
@@ -102,8 +103,9 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
     window.show();
     if (shot.tag >= 0)
         window.buttonBarPresenter().selectTab(shot.tag);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    // Long enough for the window to be drawn and for what it shows once drawn (the totals).
+    for (const QDeadlineTimer settled(500); !settled.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QWidget *subject
         = shot.settingsViewOnly ? window.findChild<QWidget *>(QStringLiteral("settingsView")) : &window;
     const QString path = QDir(folder).filePath(QString::fromLatin1(shot.file));

@@ -112,6 +112,7 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     periodError_ = new QLabel(this);
     periodError_->setObjectName(QStringLiteral("periodError"));
     periodError_->setWordWrap(true);
+    periodError_->hide(); // shown with a refusal only
     layout->addWidget(periodError_);
     layout->addWidget(split, 1);
     layout->addWidget(makeFooter());
@@ -189,14 +190,14 @@ QWidget *RecordsView::makePeriodBar()
         row->addWidget(named(new QLabel(field->accessibleName(), bar), {}));
         row->addWidget(field);
         connect(field, &DateTimeField::refused, this,
-            [this](const Error &refusal) { periodError_->setText(refusal.message); });
+            [this](const Error &refusal) { showPeriodError(refusal.message); });
     }
     connect(filterStart_, &DateTimeField::editedByUser, this, [this](Timestamp start) {
-        periodError_->clear();
+        showPeriodError({});
         presenter_.filterStartEditedByUser(start);
     });
     connect(filterStop_, &DateTimeField::editedByUser, this, [this](Timestamp stop) {
-        periodError_->clear();
+        showPeriodError({});
         presenter_.filterStopEditedByUser(stop);
     });
     return bar;
@@ -335,6 +336,12 @@ void RecordsView::refreshFilters()
         filterStart_->setTimestamp(period->start());
         filterStop_->setTimestamp(period->stop());
     }
+}
+
+void RecordsView::showPeriodError(const QString &message)
+{
+    periodError_->setText(message);
+    periodError_->setVisible(!message.isEmpty());
 }
 
 void RecordsView::refreshList()

@@ -42,6 +42,7 @@ private:
     void refreshList();
     void refreshForm();
     void refreshTotals();
+    void showPeriodError(const QString &message);
     void showTotals(const QString &hours, const QString &revenue);
     void showContextMenu(const QPoint &position);
     // A form edit's outcome: a refusal's message shows under the form and the field shows the
