@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 // Which object a change is about: objects are told apart by entity and uniqueIdentifier.
@@ -31,11 +33,26 @@ struct Change {
     QString property; // only for Kind::property
     QJsonValue value; // only for Kind::property
     Stamp stamp;
+    // The sequence of the file of stamp.device that first carried the change; a baseline passes it
+    // on, so that a deletion can be told seen by every device.
+    std::int64_t sequence = 0;
 };
 
-// The changes of one change file: one device, one sequence number.
+// What a baseline covers: per device, every file up to this sequence. Its changes hold everything
+// those files said, so a reader that takes the baseline in needs none of them.
+using Coverage = std::map<QString, std::int64_t>;
+
+// The last file of a baseline: it carries no changes, only which files of its device make up the
+// baseline (from its first part up to the one before it) and what the baseline covers.
+struct BaselineMark {
+    std::int64_t firstPart = 0;
+    Coverage covers;
+};
+
+// The changes of one change file: one device, one sequence number. A baseline's mark has no changes.
 struct ChangeBatch {
     QString device;
     std::int64_t sequence = 0;
     std::vector<Change> changes;
+    std::optional<BaselineMark> baseline;
 };

@@ -1,5 +1,6 @@
 #include "sync/ChangeCoding.h"
 
+#include "sync/DeviceIdentity.h"
 #include "sync/SyncSchema.h"
 #include "sync/ValueCoding.h"
 
@@ -42,7 +43,7 @@ bool fits(const SyncSchema::Property &property, const QJsonValue &value)
 
 } // namespace
 
-QJsonObject ChangeCoding::encode(const Change &change)
+QJsonObject ChangeCoding::encode(const Change &change, const QString &fileDevice, std::int64_t fileSequence)
 {
     QJsonObject entry{{QStringLiteral("op"), opName(change.kind)},
         {QStringLiteral("entity"), change.object.entity},
@@ -53,13 +54,21 @@ QJsonObject ChangeCoding::encode(const Change &change)
         entry.insert(QStringLiteral("property"), change.property);
         entry.insert(QStringLiteral("value"), change.value);
     }
+    if (change.stamp.device != fileDevice)
+        entry.insert(QStringLiteral("device"), change.stamp.device);
+    if (change.sequence != fileSequence)
+        entry.insert(QStringLiteral("sequence"), double(change.sequence));
     return entry;
 }
 
 std::optional<Change> ChangeCoding::decode(
-    const QJsonValue &entry, const QString &device, const SyncSchema &schema)
+    const QJsonValue &entry, const QString &fileDevice, std::int64_t fileSequence, const SyncSchema &schema)
 {
     const QJsonObject object = entry.toObject();
+    const QString device = object.value(QStringLiteral("device")).toString(fileDevice);
+    const std::int64_t sequence = object.value(QStringLiteral("sequence")).toInteger(fileSequence);
+    if ((device != fileDevice && !DeviceIdentity::isWellFormed(device)) || sequence < 0)
+        return std::nullopt;
     const std::optional<Change::Kind> kind = kindNamed(object.value(QStringLiteral("op")).toString());
     const SyncSchema::Entity *entity = schema.entity(object.value(QStringLiteral("entity")).toString());
     const QString identifier = object.value(QStringLiteral("object")).toString();
@@ -67,7 +76,7 @@ std::optional<Change> ChangeCoding::decode(
     const std::int64_t counter = object.value(QStringLiteral("counter")).toInteger(-1);
     if (!kind || !entity || identifier.isEmpty() || wall < 0 || counter < 0)
         return std::nullopt;
-    Change change{*kind, {entity->name, identifier}, {}, {}, {wall, counter, device}};
+    Change change{*kind, {entity->name, identifier}, {}, {}, {wall, counter, device}, sequence};
     if (*kind != Change::Kind::property)
         return change;
     change.property = object.value(QStringLiteral("property")).toString();

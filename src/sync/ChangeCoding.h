@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cstdint>
 #include <optional>
 
 class SyncSchema;
@@ -12,9 +13,13 @@ class SyncSchema;
 // One change as an entry of a change file (the form is described in ChangeFile.h).
 namespace ChangeCoding {
 
-QJsonObject encode(const Change &change);
+// A change made by another device than the file's, or first carried by another file (a baseline
+// passes changes on), names its device and sequence.
+QJsonObject encode(const Change &change, const QString &fileDevice, std::int64_t fileSequence);
 // Nothing unless the entry names an entity and property of the schema and carries a value of that
-// property's type and a well-formed stamp. Its stamp's device is the file's.
-std::optional<Change> decode(const QJsonValue &entry, const QString &device, const SyncSchema &schema);
+// property's type and a well-formed stamp. Unless the entry names them, its stamp's device and its
+// sequence are the file's.
+std::optional<Change> decode(
+    const QJsonValue &entry, const QString &fileDevice, std::int64_t fileSequence, const SyncSchema &schema);
 
 } // namespace ChangeCoding

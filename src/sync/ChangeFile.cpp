@@ -1,6 +1,7 @@
 #include "sync/ChangeFile.h"
 
 #include "sync/ChangeCoding.h"
+#include "sync/DeviceIdentity.h"
 #include "sync/SyncErrors.h"
 
 #include <QCryptographicHash>
@@ -67,30 +68,61 @@ Result<QJsonObject> checkedContent(
     return content.object();
 }
 
+QJsonObject encodeMark(const BaselineMark &mark)
+{
+    QJsonObject covers;
+    for (const auto &[device, sequence] : mark.covers)
+        covers.insert(device, double(sequence));
+    return {{QStringLiteral("firstPart"), double(mark.firstPart)}, {QStringLiteral("covers"), covers}};
+}
+
+std::optional<BaselineMark> decodeMark(const QJsonValue &value, std::int64_t markSequence)
+{
+    const QJsonObject object = value.toObject();
+    BaselineMark mark{object.value(QStringLiteral("firstPart")).toInteger(-1), {}};
+    if (mark.firstPart < 1 || mark.firstPart > markSequence
+        || !object.value(QStringLiteral("covers")).isObject())
+        return std::nullopt;
+    const QJsonObject covers = object.value(QStringLiteral("covers")).toObject();
+    for (auto entry = covers.begin(); entry != covers.end(); ++entry) {
+        const std::int64_t sequence = entry.value().toInteger(-1);
+        if (!DeviceIdentity::isWellFormed(entry.key()) || sequence < 0)
+            return std::nullopt;
+        mark.covers.emplace(entry.key(), sequence);
+    }
+    return mark;
+}
+
 } // namespace
 
 ChangeFile::Encoded ChangeFile::encode(const ChangeBatch &batch)
 {
     QJsonArray changes;
     for (const Change &change : batch.changes)
-        changes.append(ChangeCoding::encode(change));
-    const QJsonObject contentObject{{QStringLiteral("device"), batch.device},
+        changes.append(ChangeCoding::encode(change, batch.device, batch.sequence));
+    QJsonObject contentObject{{QStringLiteral("device"), batch.device},
         {QStringLiteral("sequence"), double(batch.sequence)}, {QStringLiteral("changes"), changes}};
+    if (batch.baseline)
+        contentObject.insert(QStringLiteral("baseline"), encodeMark(*batch.baseline));
     const QByteArray content = QJsonDocument(contentObject).toJson(QJsonDocument::Compact);
     const QString hash = sha256(content);
     QByteArray bytes = QByteArrayLiteral("{\"format\":") + QByteArray::number(formatVersion)
         + QByteArrayLiteral(",\"length\":") + QByteArray::number(content.size())
         + QByteArrayLiteral(",\"sha256\":\"") + hash.toLatin1() + '"' + contentField + content + '}';
-    return {QStringLiteral("%1-%2.json").arg(batch.sequence).arg(hash), bytes};
+    return {QStringLiteral("%1-%2%3")
+                .arg(batch.sequence)
+                .arg(hash, batch.baseline ? QStringLiteral(".baseline.json") : QStringLiteral(".json")),
+        bytes};
 }
 
 std::optional<ChangeFile::Name> ChangeFile::parseName(const QString &fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,15})-([0-9a-f]{64})\\.json$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{1,15})-([0-9a-f]{64})(\\.baseline)?\\.json$"));
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return std::nullopt;
-    return Name{match.captured(1).toLongLong(), match.captured(2)};
+    return Name{match.captured(1).toLongLong(), match.captured(2), match.hasCaptured(3)};
 }
 
 Result<ChangeBatch> ChangeFile::decode(
@@ -108,12 +140,21 @@ Result<ChangeBatch> ChangeFile::decode(
     if (content->value(QStringLiteral("device")).toString() != device
         || content->value(QStringLiteral("sequence")).toInteger(-1) != name->sequence)
         return damaged(fileName, QStringLiteral("it claims another device or sequence than its place"));
-    ChangeBatch batch{device, name->sequence, {}};
+    ChangeBatch batch{device, name->sequence, {}, std::nullopt};
+    const QJsonValue mark = content->value(QStringLiteral("baseline"));
+    if (mark.isUndefined() == name->baselineMark)
+        return damaged(
+            fileName, QStringLiteral("its name and content disagree on whether it ends a baseline"));
+    if (name->baselineMark) {
+        batch.baseline = decodeMark(mark, name->sequence);
+        if (!batch.baseline)
+            return damaged(fileName, QStringLiteral("it does not say which files the baseline holds"));
+    }
     const QJsonValue changes = content->value(QStringLiteral("changes"));
-    if (!changes.isArray())
+    if (!changes.isArray() || (name->baselineMark && !changes.toArray().isEmpty()))
         return damaged(fileName, QStringLiteral("it holds no list of changes"));
     for (const QJsonValue &entry : changes.toArray()) {
-        std::optional<Change> change = ChangeCoding::decode(entry, device, schema);
+        std::optional<Change> change = ChangeCoding::decode(entry, device, name->sequence, schema);
         if (!change)
             return damaged(fileName, QStringLiteral("it holds a change this store cannot take"));
         batch.changes.push_back(std::move(*change));

@@ -16,7 +16,10 @@ class SyncSchema;
 //   {"format":1,"length":<bytes of content>,"sha256":"<hex of content>","content":<content>}
 // where the content is {"device":...,"sequence":...,"changes":[...]} and each change is
 //   {"op":"create"|"set"|"delete","entity":...,"object":<uniqueIdentifier>,
-//    "property":...,"value":...  (set only),"wall":<ms>,"counter":<n>}.
+//    "property":...,"value":...  (set only),"wall":<ms>,"counter":<n>,
+//    "device":...,"sequence":...  (only when another device made it or another file first carried it)}.
+// The mark that ends a baseline is "<sequence>-<sha256>.baseline.json"; its content has no changes
+// and adds "baseline":{"firstPart":<sequence>,"covers":{<device>:<sequence>,...}}.
 // Length and hash are over the content's exact bytes, so a file cut short or altered in any byte
 // is refused; the hash in the name makes two different files of one sequence distinct.
 namespace ChangeFile {
@@ -38,6 +41,7 @@ Encoded encode(const ChangeBatch &batch);
 struct Name {
     std::int64_t sequence = 0;
     QString sha256;
+    bool baselineMark = false;
 };
 std::optional<Name> parseName(const QString &fileName);
 

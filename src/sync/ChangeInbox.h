@@ -1,12 +1,16 @@
 #pragma once
 
+#include "sync/Baseline.h"
 #include "sync/Change.h"
 #include "util/Result.h"
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 class ChangeTransport;
@@ -14,7 +18,8 @@ class SyncSchema;
 
 // The change files waiting in the transport: read, checked and sorted into those to take in, those
 // skipped (failing a check: reported, never taken in, so never acknowledged) and those quarantined
-// (stamped further ahead than the local clock allows: reported and left for a later merge).
+// (stamped further ahead than the local clock allows: reported and left for a later merge). A
+// device's latest whole baseline is read first; the files it covers are then not read at all.
 namespace ChangeInbox {
 
 struct Received {
@@ -28,6 +33,12 @@ struct Contents {
     std::vector<Error> skipped;
     // The greatest sequence in this device's own folder, whatever was read.
     std::int64_t ownSequence = 0;
+    // Per device, its latest baseline whose parts are all there and sound (taken in now or before).
+    std::map<QString, Baseline::Found> baselines;
+    // Every device with a folder in the place.
+    std::set<QString> devices;
+    // Change files a newcomer would read besides this device's latest baseline.
+    std::size_t filesBeyondOwnBaseline = 0;
 };
 
 struct Request {
@@ -37,6 +48,10 @@ struct Request {
     std::function<bool(const QString &id)> wanted;
     // Files with a stamp later than this are quarantined.
     std::int64_t latestAcceptedWallMs = 0;
+    // What the baselines taken in already cover: those files are not read.
+    Coverage covered;
+    // Baseline marks read before, by file id (a published file never changes).
+    std::map<QString, BaselineMark> *marks = nullptr;
 };
 
 Result<Contents> collect(ChangeTransport &transport, const SyncSchema &schema, const Request &request);

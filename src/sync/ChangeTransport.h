@@ -8,7 +8,8 @@
 #include <vector>
 
 // Where the change files of all devices meet: devices/<device>/<file>. Each computer publishes
-// only into its own device's folder, and a file, once published, never changes.
+// only into its own device's folder, and a file, once published, never changes (it may only be
+// removed by its owner once a baseline holds it).
 class ChangeTransport {
 public:
     struct FileEntry {
@@ -25,4 +26,7 @@ public:
     virtual Result<QByteArray> read(const FileEntry &file, qint64 maxBytes) = 0;
     // Makes the file appear whole or not at all, so that no reader ever sees half of it.
     virtual Status publish(const FileEntry &file, const QByteArray &bytes) = 0;
+    // Removes one of this computer's own files that a baseline made unneeded; a file that is gone
+    // already is no failure.
+    virtual Status remove(const FileEntry &file) = 0;
 };

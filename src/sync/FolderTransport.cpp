@@ -94,3 +94,12 @@ Status FolderTransport::publish(const FileEntry &entry, const QByteArray &bytes)
     }
     return success();
 }
+
+Status FolderTransport::remove(const FileEntry &entry)
+{
+    const QString path = deviceFolder(entry.device) + u'/' + entry.name;
+    QFile file(path);
+    if (!file.exists() || file.remove())
+        return success();
+    return unavailable(QStringLiteral("Could not remove"), path, file.errorString());
+}

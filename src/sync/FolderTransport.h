@@ -11,6 +11,7 @@ public:
     Result<std::vector<FileEntry>> list() override;
     Result<QByteArray> read(const FileEntry &file, qint64 maxBytes) override;
     Status publish(const FileEntry &file, const QByteArray &bytes) override;
+    Status remove(const FileEntry &file) override;
 
     const QString &root() const { return root_; }
 

@@ -17,12 +17,12 @@ bool beats(const Change &change, const MergeState::Winner &winner)
     return text(change.value) > text(winner.value);
 }
 
-bool raise(std::optional<Stamp> &slot, const Stamp &stamp)
+void raise(std::optional<Stamp> &slot, std::int64_t &slotSequence, const Change &change)
 {
-    if (slot && *slot >= stamp)
-        return false;
-    slot = stamp;
-    return true;
+    if (slot && *slot >= change.stamp)
+        return;
+    slot = change.stamp;
+    slotSequence = change.sequence;
 }
 
 } // namespace
@@ -35,11 +35,11 @@ bool MergeState::absorb(const Change &change)
     const bool wasAlive = history.alive();
     switch (change.kind) {
     case Change::Kind::creation:
-        raise(history.created, change.stamp);
+        raise(history.created, history.createdSequence, change);
         return history.alive() != wasAlive;
     case Change::Kind::deletion: {
         const bool wasDeleted = history.deleted.has_value();
-        raise(history.deleted, change.stamp);
+        raise(history.deleted, history.deletedSequence, change);
         return !wasDeleted;
     }
     case Change::Kind::property:
@@ -47,14 +47,14 @@ bool MergeState::absorb(const Change &change)
     }
     auto found = history.properties.find(change.property);
     if (found == history.properties.end()) {
-        history.properties.emplace(change.property, Winner{change.stamp, change.value});
-        return !history.deleted;
+        history.properties.emplace(change.property, Winner{change.stamp, change.value, change.sequence});
+        return history.alive();
     }
     if (!beats(change, found->second))
         return false;
     const bool valueChanged = found->second.value != change.value;
-    found->second = Winner{change.stamp, change.value};
-    return valueChanged && !history.deleted;
+    found->second = Winner{change.stamp, change.value, change.sequence};
+    return valueChanged && history.alive();
 }
 
 const MergeState::History *MergeState::find(const ObjectKey &key) const

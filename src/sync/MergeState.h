@@ -5,25 +5,32 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 
 // Everything known of every object from the changes taken in: per property the value with the
 // greatest stamp, and whether the object was created or deleted. Taking in a change is a maximum
 // per property, so the result does not depend on order or repetition. A deletion is final: a
-// deleted object stays deleted whatever edits of it arrive, before or after the deletion.
+// deleted object stays deleted whatever edits of it arrive, before or after the deletion. An object
+// exists once its creation is known: edits of an object whose creation has not arrived (or whose
+// deletion a baseline no longer carries) wait for it.
 class MergeState {
 public:
+    // Each winner keeps the sequence of the file that first carried it, which a baseline passes on.
     struct Winner {
         Stamp stamp;
         QJsonValue value;
+        std::int64_t sequence = 0;
     };
     struct History {
         std::optional<Stamp> created;
         std::optional<Stamp> deleted;
+        std::int64_t createdSequence = 0;
+        std::int64_t deletedSequence = 0;
         std::map<QString, Winner> properties;
 
-        bool alive() const { return !deleted && (created || !properties.empty()); }
+        bool alive() const { return !deleted && created; }
     };
 
     // True when the change altered what the store should hold.

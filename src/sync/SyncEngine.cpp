@@ -1,6 +1,7 @@
 #include "sync/SyncEngine.h"
 
 #include "sync/AppliedFiles.h"
+#include "sync/Baseline.h"
 #include "sync/ChangeApplier.h"
 #include "sync/ChangeFile.h"
 #include "sync/ChangeInbox.h"
@@ -29,6 +30,12 @@ struct SyncEngine::Session {
     ChangeApplier::DanglingLinks dangling;
     std::int64_t nextSequence = 1;
     std::vector<ChangeBatch> unsent;
+    // What the baselines taken in (this device's own among them) cover, the latest baseline of each
+    // device, the marks read, and the devices with a folder in the place.
+    Coverage coverage;
+    std::map<QString, Baseline::Found> baselines;
+    std::map<QString, BaselineMark> marks;
+    std::set<QString> devices;
     // What recording after saves did since the last merge, told with the next merge's report.
     SyncReport recorded;
     std::set<QString> reportedSkips;
@@ -76,12 +83,36 @@ QString SyncEngine::device() const
 
 Result<SyncReport> SyncEngine::attach()
 {
-    return whileBusy([this] { return session_ ? mergeNow() : attachNow(); });
+    return whileBusy([this] { return session_ ? mergeNow(false) : attachNow(); });
 }
 
 Result<SyncReport> SyncEngine::merge()
 {
-    return whileBusy([this] { return mergeNow(); });
+    return whileBusy([this] { return mergeNow(false); });
+}
+
+Result<SyncReport> SyncEngine::compact()
+{
+    return whileBusy([this] { return mergeNow(true); });
+}
+
+Result<ChangeInbox::Contents> SyncEngine::collect(
+    Session &session, std::function<bool(const QString &)> wanted)
+{
+    return ChangeInbox::collect(transport_, schema_,
+        {session.clock.device(), std::move(wanted), session.clock.wallMs() + settings_.futureToleranceMs,
+            session.coverage, &session.marks});
+}
+
+void SyncEngine::noteBaselines(Session &session, const ChangeInbox::Contents &inbox)
+{
+    session.devices = inbox.devices;
+    for (const auto &[device, found] : inbox.baselines) {
+        session.baselines[device] = found;
+        for (const auto &[covered, sequence] : found.mark.covers)
+            session.coverage[covered] = std::max(session.coverage[covered], sequence);
+        session.coverage[device] = std::max(session.coverage[device], found.markSequence);
+    }
 }
 
 Result<SyncReport> SyncEngine::whileBusy(const std::function<Result<SyncReport>()> &work)
@@ -108,11 +139,10 @@ Result<SyncReport> SyncEngine::attachNow()
     if (!applied)
         return applied.error();
     auto session = std::make_unique<Session>(device.value(), settings_.wallClock, std::move(applied).value());
-    Result<ChangeInbox::Contents> inbox = ChangeInbox::collect(transport_, schema_,
-        {device.value(), [](const QString &) { return true; },
-            session->clock.wallMs() + settings_.futureToleranceMs});
+    Result<ChangeInbox::Contents> inbox = collect(*session, [](const QString &) { return true; });
     if (!inbox)
         return inbox.error();
+    noteBaselines(*session, inbox.value());
 
     // The store holds the changes of its own files (written after its saves) and of the files noted
     // as merged; the others arrived meanwhile.
@@ -146,13 +176,19 @@ Result<SyncReport> SyncEngine::attachNow()
     SyncReport report;
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
     publish(std::move(unrecorded), report);
+    // A device that has written nothing yet announces itself, so that the others keep deletions until
+    // it has seen them.
+    if (session_->nextSequence == 1) {
+        session_->unsent.push_back({device.value(), session_->nextSequence++, {}, std::nullopt});
+        publishUnsent(report);
+    }
     session_->dangling = ChangeApplier::danglingIn(schema_, session_->merged, session_->index);
     session_->observer
         = context_.addDidSaveObserver([this](const SaveNotification &saved) { recordSave(saved); });
     return takeIn(std::move(newFiles), std::move(report));
 }
 
-Result<SyncReport> SyncEngine::mergeNow()
+Result<SyncReport> SyncEngine::mergeNow(bool writeBaselineNow)
 {
     if (!session_)
         return SyncErrors::error(SyncErrors::NotAttached, QStringLiteral("Not attached to a sync place"));
@@ -161,13 +197,19 @@ Result<SyncReport> SyncEngine::mergeNow()
             return storeNotSaved(saved.error());
     SyncReport report;
     publishUnsent(report);
-    Result<ChangeInbox::Contents> inbox = ChangeInbox::collect(transport_, schema_,
-        {device(), [this](const QString &id) { return !session_->applied.contains(id); },
-            session_->clock.wallMs() + settings_.futureToleranceMs});
+    Result<ChangeInbox::Contents> inbox
+        = collect(*session_, [this](const QString &id) { return !session_->applied.contains(id); });
     if (!inbox)
         return inbox.error();
+    noteBaselines(*session_, inbox.value());
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
-    return takeIn(std::move(inbox->files), std::move(report));
+    Result<SyncReport> merged = takeIn(std::move(inbox->files), std::move(report));
+    if (merged
+        && (writeBaselineNow
+            || (settings_.baselineAfterFiles > 0
+                && inbox->filesBeyondOwnBaseline >= settings_.baselineAfterFiles)))
+        writeBaseline(merged.value());
+    return merged;
 }
 
 void SyncEngine::detach()
@@ -234,16 +276,65 @@ void SyncEngine::publish(std::vector<Change> changes, SyncReport &report)
 {
     if (changes.empty())
         return;
-    for (const Change &change : changes)
-        session_->merged.absorb(change);
     report.changesSent += int(changes.size());
-    for (std::size_t first = 0; first < changes.size(); first += ChangeFile::maxChanges) {
-        const auto begin = changes.begin() + std::ptrdiff_t(first);
-        const auto end
-            = changes.begin() + std::ptrdiff_t(std::min(changes.size(), first + ChangeFile::maxChanges));
-        session_->unsent.push_back({device(), session_->nextSequence++, {begin, end}});
-    }
+    queue(std::move(changes), true);
     publishUnsent(report);
+}
+
+void SyncEngine::queue(std::vector<Change> changes, bool own)
+{
+    for (std::size_t first = 0; first < changes.size(); first += ChangeFile::maxChanges) {
+        const auto begin = std::make_move_iterator(changes.begin() + std::ptrdiff_t(first));
+        const auto end = std::make_move_iterator(
+            changes.begin() + std::ptrdiff_t(std::min(changes.size(), first + ChangeFile::maxChanges)));
+        ChangeBatch batch{device(), session_->nextSequence++, {begin, end}, std::nullopt};
+        if (own)
+            for (Change &change : batch.changes) {
+                change.sequence = batch.sequence;
+                session_->merged.absorb(change);
+            }
+        session_->unsent.push_back(std::move(batch));
+    }
+}
+
+void SyncEngine::writeBaseline(SyncReport &report)
+{
+    Session &session = *session_;
+    if (!session.unsent.empty())
+        return;
+    const Coverage covered = Baseline::coverageOf(session.applied.files(), session.coverage);
+    const Baseline::Acknowledgements acknowledgements(session.devices, device(), session.baselines, covered);
+    const std::int64_t firstPart = session.nextSequence;
+    queue(Baseline::snapshot(session.merged, acknowledgements), false);
+    const Baseline::Found written{session.nextSequence++, {firstPart, covered}};
+    session.unsent.push_back({device(), written.markSequence, {}, written.mark});
+    publishUnsent(report);
+    if (!session.unsent.empty())
+        return;
+    report.baselineWritten = true;
+    const std::optional<Baseline::Found> previous
+        = session.baselines.contains(device()) ? std::optional(session.baselines[device()]) : std::nullopt;
+    session.baselines[device()] = written;
+    for (const auto &[other, sequence] : covered)
+        session.coverage[other] = std::max(session.coverage[other], sequence);
+    session.coverage[device()] = written.markSequence;
+    if (previous)
+        removeOwnFilesBefore(previous->mark.firstPart, report);
+}
+
+void SyncEngine::removeOwnFilesBefore(std::int64_t sequence, SyncReport &report)
+{
+    Result<std::vector<ChangeTransport::FileEntry>> listed = transport_.list();
+    if (!listed) {
+        report.notRemoved.push_back(listed.error());
+        return;
+    }
+    for (const ChangeTransport::FileEntry &file : listed.value()) {
+        const std::optional<ChangeFile::Name> name = ChangeFile::parseName(file.name);
+        if (file.device == device() && name && name->sequence < sequence)
+            if (Status removed = transport_.remove(file); !removed)
+                report.notRemoved.push_back(removed.error());
+    }
 }
 
 void SyncEngine::publishUnsent(SyncReport &report)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ public:
         // A change stamped further ahead of the local clock than this is quarantined.
         std::int64_t futureToleranceMs = 24 * 60 * 60 * 1000;
         HybridClock::WallClock wallClock = &HybridClock::systemWallMs;
+        // A merge writes a baseline when a newcomer would have to read this many change files besides
+        // this computer's latest baseline; 0: only when asked (compact).
+        std::size_t baselineAfterFiles = 500;
     };
 
     SyncEngine(ObjectContext &context, std::span<const EntityDescription *const> entities,
@@ -47,6 +51,10 @@ public:
     Result<SyncReport> attach();
     // Saves pending edits of the context (recording them), takes in the new files and saves the result.
     Result<SyncReport> merge();
+    // Merges, then writes a baseline of the merged state and removes this computer's files that its
+    // previous baseline holds (the files since then stay, so that computers which have that baseline
+    // read only what is new). Nothing is written while changes of this computer wait to be sent.
+    Result<SyncReport> compact();
     // Stops recording. Edits saved while detached are recorded at the next attach. Asked while an
     // attach or merge runs (by an observer of its save), it happens once that is done.
     void detach();
@@ -62,12 +70,21 @@ private:
     struct Session;
     Result<SyncReport> whileBusy(const std::function<Result<SyncReport>()> &work);
     Result<SyncReport> attachNow();
-    Result<SyncReport> mergeNow();
+    Result<SyncReport> mergeNow(bool writeBaseline);
+    // Reads what waits in the transport, skipping what the baselines taken in cover.
+    Result<ChangeInbox::Contents> collect(Session &session, std::function<bool(const QString &)> wanted);
+    // Remembers the baselines found and what they cover.
+    static void noteBaselines(Session &session, const ChangeInbox::Contents &inbox);
     // Takes the files' changes into the merged state, applies what changed, saves and notes the files.
     Result<SyncReport> takeIn(std::vector<ChangeInbox::Received> files, SyncReport report);
     void recordSave(const SaveNotification &saved);
     // Takes this computer's changes into the merged state and writes them as the next change file.
     void publish(std::vector<Change> changes, SyncReport &report);
+    // Numbers changes into files of this device, at most ChangeFile::maxChanges each, to be written
+    // in order; this computer's own changes (`own`) are taken into the merged state.
+    void queue(std::vector<Change> changes, bool own);
+    void writeBaseline(SyncReport &report);
+    void removeOwnFilesBefore(std::int64_t sequence, SyncReport &report);
     // Writes the change files a failure held back, oldest first.
     void publishUnsent(SyncReport &report);
 

@@ -15,4 +15,9 @@ struct SyncReport {
     std::vector<Error> skipped;
     // Failures of writing this computer's changes after a save; they are written again at the next merge.
     std::vector<Error> unsent;
+    // Whether this computer wrote a baseline.
+    bool baselineWritten = false;
+    // Old files of this computer that a baseline made unneeded but that could not be removed; tried
+    // again after the next baseline.
+    std::vector<Error> notRemoved;
 };

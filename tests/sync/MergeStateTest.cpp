@@ -92,7 +92,11 @@ TEST(MergeStateTest, TheGreatestStampWinsAndADeletionIsFinal)
             {wall, counter, QString::fromLatin1(device)}};
     };
     MergeState state;
-    EXPECT_TRUE(state.absorb(set("late", 20, 0, "a")));
+    // Edits of an object whose creation has not arrived wait for it.
+    EXPECT_FALSE(state.absorb(set("late", 20, 0, "a")));
+    EXPECT_FALSE(state.alive(record));
+    EXPECT_TRUE(state.absorb({Change::Kind::creation, record, {}, {}, {1, 0, QStringLiteral("a")}}));
+    EXPECT_EQ(state.expected(record, QStringLiteral("notiz")), QJsonValue(QStringLiteral("late")));
     EXPECT_FALSE(state.absorb(set("early", 10, 5, "z")));
     EXPECT_TRUE(state.absorb(set("same time, later counter", 20, 1, "a")));
     EXPECT_TRUE(state.absorb(set("same reading, greater device", 20, 1, "b")));

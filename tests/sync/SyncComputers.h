@@ -8,6 +8,7 @@
 #include "store/ObjectContext.h"
 #include "support/DecimalLiteral.h"
 #include "support/QtPrinting.h"
+#include "sync/ChangeFile.h"
 #include "sync/FolderTransport.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncErrors.h"
@@ -98,6 +99,21 @@ struct Computer {
             for (const QString &name : QDir(devices.filePath(device)).entryList(QDir::Files, QDir::Name))
                 found << device + u'/' + name;
         return found;
+    }
+
+    // The file this computer wrote last, as a "device/name" path.
+    QString newestOwnFile() const
+    {
+        QString newest;
+        std::int64_t greatest = 0;
+        for (const QString &file : files())
+            if (file.startsWith(engine.device() + u'/'))
+                if (auto name = ChangeFile::parseName(file.mid(file.indexOf(u'/') + 1));
+                    name && name->sequence > greatest) {
+                    greatest = name->sequence;
+                    newest = file;
+                }
+        return newest;
     }
 
     // What the sync client does: brings one file from another computer's copy of the folder.

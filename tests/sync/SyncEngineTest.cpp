@@ -98,10 +98,10 @@ TEST_F(TwoComputersTest, ALinkToAnObjectNotArrivedYetIsMadeWhenItArrives)
     auto *newJob = laptop.insert<OLAuftrag>();
     newJob->setName(QStringLiteral("Audit"));
     laptop.save();
-    const QString jobFile = laptop.files().last();
+    const QString jobFile = laptop.newestOwnFile();
     record->setAuftrag(newJob);
     laptop.save();
-    const QString recordFile = laptop.files().last();
+    const QString recordFile = laptop.newestOwnFile();
 
     desktop.receive(laptop, recordFile);
     desktop.merge();

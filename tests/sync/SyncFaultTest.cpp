@@ -2,6 +2,8 @@
 
 #include "support/FailingStore.h"
 #include "sync/AppliedFiles.h"
+#include "sync/ChangeFile.h"
+#include "sync/SyncSchema.h"
 
 namespace {
 
@@ -26,6 +28,16 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+std::size_t changesIn(const Computer &computer, const QString &file)
+{
+    const SyncSchema schema(Computer::descriptions());
+    const QString name = file.mid(file.indexOf(u'/') + 1);
+    Result<ChangeBatch> batch
+        = ChangeFile::decode(bytesOf(pathIn(computer, file)), name, computer.engine.device(), schema);
+    EXPECT_TRUE(batch.ok());
+    return batch.ok() ? batch->changes.size() : 0;
+}
+
 bool noted(const Computer &computer, const QString &file)
 {
     QFile note(computer.besideStore.filePath(QString::fromLatin1(AppliedFiles::fileName)));
@@ -38,7 +50,7 @@ TEST_F(TwoComputersTest, AFileCutShortIsSkippedUntilItIsWhole)
 {
     record->setNotiz(QStringLiteral("Meeting"));
     laptop.save();
-    const QString file = laptop.files().last();
+    const QString file = laptop.newestOwnFile();
     const QByteArray whole = bytesOf(pathIn(laptop, file));
     desktop.receive(laptop, file);
     writeBytes(pathIn(desktop, file), whole.left(whole.size() / 2));
@@ -64,7 +76,7 @@ TEST_F(TwoComputersTest, AConflictedCopyIsReportedAndTheOriginalTakenOnce)
 {
     record->setNotiz(QStringLiteral("Meeting"));
     laptop.save();
-    const QString file = laptop.files().last();
+    const QString file = laptop.newestOwnFile();
     desktop.receive(laptop, file);
     desktop.copyFile(
         pathIn(laptop, file), QString(file).replace(QStringLiteral(".json"), QStringLiteral(" (1).json")));
@@ -162,7 +174,12 @@ TEST(SyncStoreFaultTest, AMergeWhoseSaveFailsIsTakenAgainLater)
     for (const QString &file : laptop.files())
         EXPECT_TRUE(noted(desktop, file));
     EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
-    EXPECT_EQ(desktop.files(), laptop.files()); // nothing of the desktop's own was written
+    // Nothing of the desktop's own was written, besides the empty file that announces it.
+    for (const QString &file : desktop.files()) {
+        if (file.startsWith(desktop.engine.device())) {
+            EXPECT_EQ(changesIn(desktop, file), 0u) << file.toStdString();
+        }
+    }
 }
 
 } // namespace
