@@ -28,6 +28,17 @@ enum Code {
     FarFuture = 8,
     // An attach or merge was asked while one was running.
     Busy = 9,
+    // The WebDAV server failed (5xx) or did not answer in time, also after the retries; worth another
+    // try soon.
+    ServerUnavailable = 10,
+    // The WebDAV server refused the user name or password (401).
+    Credentials = 11,
+    // The WebDAV server's certificate is not trusted, or the address is not https.
+    Untrusted = 12,
+    // The WebDAV server refused the request otherwise (403, 404 of the folder, 507 disk full, ...).
+    ServerRefused = 13,
+    // The desktop's secret store could not be reached or refused.
+    SecretStoreUnavailable = 14,
 };
 
 inline Error error(Code code, const QString &message, const QString &details = {})
