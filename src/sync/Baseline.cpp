@@ -38,6 +38,10 @@ Baseline::Acknowledgements::Acknowledgements(const std::set<QString> &knownDevic
 
 bool Baseline::Acknowledgements::seenByAll(const QString &device, std::int64_t sequence) const
 {
+#ifdef CHRONELL_SYNC_MUTANT_DROP_TOMBSTONES
+    // Only in the mutation check of tests/sync/mutants: baselines leave every deletion out.
+    return true;
+#endif
     if (!everyDeviceAcknowledged_ || sequence <= 0)
         return false;
     for (const Coverage *covers : acknowledged_) {

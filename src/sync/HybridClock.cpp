@@ -14,6 +14,10 @@ HybridClock::HybridClock(QString device, WallClock wallMs)
 Stamp HybridClock::tick()
 {
     const std::int64_t wall = wall_();
+#ifdef CHRONELL_SYNC_MUTANT_WALL_CLOCK
+    // Only in the mutation check of tests/sync/mutants: stamps are the bare wall clock.
+    return {wall, 0, device_};
+#endif
     if (wall > lastWallMs_) {
         lastWallMs_ = wall;
         lastCounter_ = 0;

@@ -7,6 +7,8 @@
 
 #include "NetworkFaults.h"
 
+#include "sync/WebDavTransport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -148,3 +150,24 @@ webdav.is-readonly = "disable"
     quint16 port_;
     QProcess process_;
 };
+
+// A transport to `folder` as the tests use it: the test server's user and authority, a short wait
+// for a silent server, and pauses between tries that take no time.
+inline WebDavTransport::Settings testTransportSettings(const QUrl &folder)
+{
+    WebDavTransport::Settings settings;
+    settings.folder = folder;
+    settings.user = WebDavServer::user;
+    settings.password = WebDavServer::password;
+    settings.certificateAuthorityFile = WebDavServer::certificateAuthority();
+    settings.stallTimeout = std::chrono::milliseconds(1000);
+    settings.pause = [](std::chrono::milliseconds) {};
+    return settings;
+}
+
+inline std::unique_ptr<WebDavTransport> testTransport(const WebDavTransport::Settings &settings)
+{
+    Result<std::unique_ptr<WebDavTransport>> made = WebDavTransport::create(settings);
+    EXPECT_TRUE(made.ok()) << (made.ok() ? "" : made.error().message.toStdString());
+    return made.ok() ? std::move(made).value() : nullptr;
+}

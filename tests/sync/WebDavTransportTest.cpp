@@ -12,25 +12,6 @@ namespace {
 
 const QString device = QStringLiteral("0b5a3c8e-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
 
-WebDavTransport::Settings settingsFor(const QUrl &folder)
-{
-    WebDavTransport::Settings settings;
-    settings.folder = folder;
-    settings.user = WebDavServer::user;
-    settings.password = WebDavServer::password;
-    settings.certificateAuthorityFile = WebDavServer::certificateAuthority();
-    settings.stallTimeout = std::chrono::milliseconds(1000);
-    settings.pause = [](std::chrono::milliseconds) {};
-    return settings;
-}
-
-std::unique_ptr<WebDavTransport> transportFor(const WebDavTransport::Settings &settings)
-{
-    Result<std::unique_ptr<WebDavTransport>> made = WebDavTransport::create(settings);
-    EXPECT_TRUE(made.ok()) << (made.ok() ? "" : made.error().message.toStdString());
-    return made.ok() ? std::move(made).value() : nullptr;
-}
-
 QStringList namesIn(ChangeTransport &transport)
 {
     Result<std::vector<ChangeTransport::FileEntry>> files = transport.list();
@@ -82,7 +63,7 @@ protected:
 
 TEST_F(WebDavTransportTest, PublishedFilesAreListedReadWholeAndRemoved)
 {
-    std::unique_ptr<WebDavTransport> transport = transportFor(settingsFor(server.folderUrl()));
+    std::unique_ptr<WebDavTransport> transport = testTransport(testTransportSettings(server.folderUrl()));
     EXPECT_EQ(namesIn(*transport), QStringList()); // no "devices/" yet
     Status firstUpload = transport->publish({device, QStringLiteral("1-a.json")}, "first");
     ASSERT_TRUE(firstUpload.ok()) << firstUpload.error().message.toStdString();
@@ -108,8 +89,8 @@ TEST_F(WebDavTransportTest, PublishedFilesAreListedReadWholeAndRemoved)
 // answer was lost) is no failure.
 TEST_F(WebDavTransportTest, OfTwoRacingUploadsExactlyOneWins)
 {
-    std::unique_ptr<WebDavTransport> first = transportFor(settingsFor(server.folderUrl()));
-    std::unique_ptr<WebDavTransport> second = transportFor(settingsFor(server.folderUrl()));
+    std::unique_ptr<WebDavTransport> first = testTransport(testTransportSettings(server.folderUrl()));
+    std::unique_ptr<WebDavTransport> second = testTransport(testTransportSettings(server.folderUrl()));
     ASSERT_TRUE(first->publish({device, QStringLiteral("0-start.json")}, "x").ok());
     for (int round = 1; round <= 20; ++round) {
         SCOPED_TRACE(round);
@@ -137,7 +118,7 @@ TEST_F(WebDavTransportTest, OfTwoRacingUploadsExactlyOneWins)
 // An upload broken off half-way leaves no file, not even half of one; the whole upload then goes through.
 TEST_F(WebDavTransportTest, AnUploadBrokenOffHalfWayLeavesNoFile)
 {
-    std::unique_ptr<WebDavTransport> transport = transportFor(settingsFor(server.folderUrl()));
+    std::unique_ptr<WebDavTransport> transport = testTransport(testTransportSettings(server.folderUrl()));
     ASSERT_TRUE(transport->publish({device, QStringLiteral("1-a.json")}, "first").ok());
     const QByteArray bytes = QByteArray("change ").repeated(100'000);
     uploadHalfway(
@@ -179,12 +160,12 @@ TEST_F(WebDavTransportTest, FailuresAreToldApartAndPassingOnesAskedAgain)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        WebDavTransport::Settings settings = settingsFor(server.folderUrl());
+        WebDavTransport::Settings settings = testTransportSettings(server.folderUrl());
         settings.attempts = 3;
         std::vector<std::chrono::milliseconds> pauses;
         settings.pause = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause); };
         row.fault(settings);
-        std::unique_ptr<WebDavTransport> transport = transportFor(settings);
+        std::unique_ptr<WebDavTransport> transport = testTransport(settings);
         const int before = row.requestsSeen ? row.requestsSeen() : 0;
 
         Result<std::vector<ChangeTransport::FileEntry>> listed = transport->list();
@@ -206,7 +187,7 @@ TEST(WebDavAddressTest, OnlyHttpsWithoutCredentialsInTheAddressIsTaken)
     for (const char *address : {"http://127.0.0.1/chronell/", "https://alice:secret@127.0.0.1/chronell/",
              "ftp://host/x", "/just/a/path"}) {
         SCOPED_TRACE(address);
-        WebDavTransport::Settings settings = settingsFor(QUrl(QString::fromLatin1(address)));
+        WebDavTransport::Settings settings = testTransportSettings(QUrl(QString::fromLatin1(address)));
         Result<std::unique_ptr<WebDavTransport>> made = WebDavTransport::create(settings);
         ASSERT_FALSE(made.ok());
         EXPECT_EQ(made.error().code, SyncErrors::Untrusted);
