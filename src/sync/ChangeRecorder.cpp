@@ -17,7 +17,11 @@ bool heldAlready(const ChangeRecorder::Known &known, const ObjectKey &key, const
     if (!history)
         return false;
     auto found = history->properties.find(property);
-    return found != history->properties.end() && found->second.value == value;
+    if (found == history->properties.end())
+        return false;
+    const MergeState::Winner &winner = found->second;
+    return winner.value == value
+        || (known.takenInBefore && !known.takenInBefore(winner.stamp.device, winner.sequence));
 }
 
 void recordObject(const ManagedObject &object, const ChangeRecorder::Known &known, const Stamp &stamp,

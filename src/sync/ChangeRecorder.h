@@ -2,6 +2,8 @@
 
 #include "sync/Change.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class ManagedObject;
@@ -28,6 +30,11 @@ struct Known {
     // merge whose save went through while its note of the files did not): values equal to them are
     // not this computer's edits.
     const MergeState *alreadyHeld = nullptr;
+    // Whether this computer had taken in the file (device, sequence) before its edits were made: a
+    // value of the store that differs from a change of `alreadyHeld` from a file it had not taken in
+    // (one that arrived while it was detached, maybe in a baseline whose older files are gone) is
+    // not told apart from a value those gone files left, so it yields to that change.
+    std::function<bool(const QString &device, std::int64_t sequence)> takenInBefore;
 };
 
 std::vector<Change> changes(const Saved &saved, const Known &known, const Stamp &stamp);

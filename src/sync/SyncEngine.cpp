@@ -169,8 +169,17 @@ Result<SyncReport> SyncEngine::attachNow()
     for (const auto &[key, history] : session->merged.objects())
         if (history.alive() && !session->index.find(key))
             heldNow.deleted.push_back(key);
+    std::set<std::pair<QString, std::int64_t>> takenIn;
+    for (const QString &id : session->applied.files()) {
+        const qsizetype slash = id.indexOf(u'/');
+        if (const std::optional<ChangeFile::Name> name = ChangeFile::parseName(id.mid(slash + 1)))
+            takenIn.emplace(id.left(slash), name->sequence);
+    }
+    auto takenInBefore = [&takenIn, own = device.value()](const QString &from, std::int64_t sequence) {
+        return from == own || takenIn.contains({from, sequence});
+    };
     std::vector<Change> unrecorded = ChangeRecorder::changes(
-        heldNow, {schema_, session->merged, session->index, &arrived}, session->clock.tick());
+        heldNow, {schema_, session->merged, session->index, &arrived, takenInBefore}, session->clock.tick());
 
     session_ = std::move(session);
     SyncReport report;

@@ -11,6 +11,7 @@
 namespace {
 
 const QString device = QStringLiteral("0b5a3c8e-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
+const QString otherDevice = QStringLiteral("aaaaaaaa-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
 
 const SyncSchema &schema()
 {
@@ -26,19 +27,21 @@ ChangeBatch sampleBatch()
     const Stamp stamp{1'765'612'800'000, 3, device};
     return {device, 42,
         {
-            {Change::Kind::creation, job, {}, {}, stamp},
-            {Change::Kind::property, job, QStringLiteral("name"), QStringLiteral("Website"), stamp},
-            {Change::Kind::property, job, QStringLiteral("stundensatz"), QStringLiteral("85.5"), stamp},
-            {Change::Kind::property, record, QStringLiteral("auftrag"), QStringLiteral("JOB-1"), stamp},
-            {Change::Kind::property, record, QStringLiteral("notiz"), QJsonValue::Null, stamp},
-            {Change::Kind::deletion, {QStringLiteral("OLAufgabe"), QStringLiteral("T-9")}, {}, {}, stamp},
+            {Change::Kind::creation, job, {}, {}, stamp, 42},
+            {Change::Kind::property, job, QStringLiteral("name"), QStringLiteral("Website"), stamp, 42},
+            {Change::Kind::property, job, QStringLiteral("stundensatz"), QStringLiteral("85.5"), stamp, 42},
+            {Change::Kind::property, record, QStringLiteral("auftrag"), QStringLiteral("JOB-1"), stamp, 42},
+            {Change::Kind::property, record, QStringLiteral("notiz"), QJsonValue::Null, stamp, 42},
+            // Passed on by a baseline: made by another device, first carried by its file 7.
+            {Change::Kind::deletion, {QStringLiteral("OLAufgabe"), QStringLiteral("T-9")}, {}, {},
+                {1'765'612'700'000, 0, otherDevice}, 7},
         }};
 }
 
 bool sameChange(const Change &a, const Change &b)
 {
     return a.kind == b.kind && a.object == b.object && a.property == b.property && a.value == b.value
-        && a.stamp == b.stamp;
+        && a.stamp == b.stamp && a.sequence == b.sequence;
 }
 
 TEST(ChangeFileTest, AFileReadsBackAsWritten)
@@ -52,6 +55,28 @@ TEST(ChangeFileTest, AFileReadsBackAsWritten)
     ASSERT_EQ(read->changes.size(), batch.changes.size());
     for (std::size_t i = 0; i < batch.changes.size(); ++i)
         EXPECT_TRUE(sameChange(read->changes[i], batch.changes[i])) << i;
+}
+
+// The mark that ends a baseline: no changes, the first part and what the baseline covers; its name
+// says what it is, and a mark whose content disagrees with its name is refused.
+TEST(ChangeFileTest, ABaselineMarkReadsBackAsWritten)
+{
+    const ChangeBatch mark{device, 9, {}, BaselineMark{5, {{device, 8}, {otherDevice, 12}}}};
+    const ChangeFile::Encoded file = ChangeFile::encode(mark);
+    EXPECT_TRUE(file.name.endsWith(QStringLiteral(".baseline.json")));
+    Result<ChangeBatch> read = ChangeFile::decode(file.bytes, file.name, device, schema());
+    ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+    ASSERT_TRUE(read->baseline.has_value());
+    EXPECT_EQ(read->baseline->firstPart, 5);
+    EXPECT_EQ(read->baseline->covers, mark.baseline->covers);
+
+    QString plainName = file.name;
+    plainName.replace(QStringLiteral(".baseline.json"), QStringLiteral(".json"));
+    EXPECT_FALSE(ChangeFile::decode(file.bytes, plainName, device, schema()).ok());
+    const ChangeFile::Encoded changes = ChangeFile::encode(sampleBatch());
+    QString markName = changes.name;
+    markName.replace(QStringLiteral(".json"), QStringLiteral(".baseline.json"));
+    EXPECT_FALSE(ChangeFile::decode(changes.bytes, markName, device, schema()).ok());
 }
 
 // A damaged or foreign file: how it is made from a good one, and the code it is refused with.

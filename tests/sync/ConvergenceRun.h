@@ -194,6 +194,9 @@ public:
     void exchangeEverything(const std::vector<Computer *> &among)
     {
         for (Computer *to : among)
+            for (const Computer *owner : among)
+                to->forgetRemovedBy(*owner);
+        for (Computer *to : among)
             for (const Computer *from : among)
                 if (to != from)
                     to->receiveAll(*from);
@@ -337,6 +340,7 @@ private:
 
     void exchangeSome(Computer &to, const Computer &from)
     {
+        to.forgetRemovedBy(from);
         QStringList files = from.files();
         std::shuffle(files.begin(), files.end(), random_);
         files = files.mid(0, number(0, int(files.size())));

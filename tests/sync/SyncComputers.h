@@ -119,12 +119,28 @@ struct Computer {
     // What the sync client does: brings one file from another computer's copy of the folder.
     void receive(const Computer &from, const QString &file)
     {
+        // This computer's own files are as it keeps them: one it removed does not come back.
+        if (!engine.device().isEmpty() && file.startsWith(engine.device() + u'/'))
+            return;
         copyFile(from.syncFolder.filePath(QStringLiteral("devices/") + file), file);
     }
+    // Brings every file of another computer's copy, after taking away the files of that computer's
+    // own that it has removed (a sync client passes removals on too).
     void receiveAll(const Computer &from)
     {
+        forgetRemovedBy(from);
         for (const QString &file : from.files())
             receive(from, file);
+    }
+    void forgetRemovedBy(const Computer &owner)
+    {
+        const QString device = owner.engine.device();
+        if (device.isEmpty() || &owner == this)
+            return;
+        const QStringList kept = owner.files();
+        for (const QString &file : files())
+            if (file.startsWith(device + u'/') && !kept.contains(file))
+                QFile::remove(syncFolder.filePath(QStringLiteral("devices/") + file));
     }
     void copyFile(const QString &source, const QString &file)
     {
