@@ -83,6 +83,24 @@ Result<std::unique_ptr<WebDavTransport>> WebDavTransport::create(Settings settin
     return std::unique_ptr<WebDavTransport>(new WebDavTransport(std::move(settings)));
 }
 
+Result<std::unique_ptr<WebDavTransport>> WebDavTransport::forUser(
+    const QUrl &folder, const QString &user, SecretStore &secrets)
+{
+    const QString shown = folder.toDisplayString(QUrl::RemoveUserInfo);
+    Result<std::optional<QString>> password = secrets.password(shown, user);
+    if (!password)
+        return password.error();
+    if (!password.value())
+        return SyncErrors::error(SyncErrors::Credentials,
+            QStringLiteral("No password is kept for %1 at %2 in the desktop's secret store")
+                .arg(user, shown));
+    Settings settings;
+    settings.folder = folder;
+    settings.user = user;
+    settings.password = *password.value();
+    return create(std::move(settings));
+}
+
 WebDavTransport::WebDavTransport(Settings settings)
     : settings_(std::move(settings))
     , http_({settings_.user, settings_.password, settings_.certificateAuthorityFile, settings_.stallTimeout})

@@ -2,6 +2,7 @@
 
 #include "sync/ChangeTransport.h"
 #include "sync/HttpExchange.h"
+#include "sync/SecretStore.h"
 
 #include <QUrl>
 
@@ -36,6 +37,10 @@ public:
 
     // Refuses an address that is not https or carries a password.
     static Result<std::unique_ptr<WebDavTransport>> create(Settings settings);
+    // The transport to the folder as the user's, with the password kept for them at that address in
+    // `secrets`; Credentials when none is kept.
+    static Result<std::unique_ptr<WebDavTransport>> forUser(
+        const QUrl &folder, const QString &user, SecretStore &secrets);
 
     Result<std::vector<FileEntry>> list() override;
     Result<QByteArray> read(const FileEntry &file, qint64 maxBytes) override;
