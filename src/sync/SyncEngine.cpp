@@ -10,21 +10,25 @@
 #include "sync/DeviceIdentity.h"
 #include "sync/MergeState.h"
 #include "sync/ObjectIndex.h"
+#include "sync/Outbox.h"
 #include "sync/SyncErrors.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
 struct SyncEngine::Session {
-    Session(const QString &device, HybridClock::WallClock wall, AppliedFiles applied)
+    Session(const QString &device, HybridClock::WallClock wall, AppliedFiles applied, Outbox outbox)
         : clock(device, std::move(wall))
         , applied(std::move(applied))
+        , outbox(std::move(outbox))
     {
     }
 
     HybridClock clock;
     AppliedFiles applied;
+    Outbox outbox;
     MergeState merged;
     ObjectIndex index;
     ChangeApplier::DanglingLinks dangling;
@@ -138,7 +142,11 @@ Result<SyncReport> SyncEngine::attachNow()
     Result<AppliedFiles> applied = AppliedFiles::load(settings_.stateFolder, settings_.place);
     if (!applied)
         return applied.error();
-    auto session = std::make_unique<Session>(device.value(), settings_.wallClock, std::move(applied).value());
+    Result<Outbox> outbox = Outbox::load(settings_.stateFolder, settings_.place);
+    if (!outbox)
+        return outbox.error();
+    auto session = std::make_unique<Session>(
+        device.value(), settings_.wallClock, std::move(applied).value(), std::move(outbox).value());
     Result<ChangeInbox::Contents> inbox = collect(*session, [](const QString &) { return true; });
     if (!inbox)
         return inbox.error();
@@ -160,7 +168,23 @@ Result<SyncReport> SyncEngine::attachNow()
         else
             newFiles.push_back(std::move(file));
     }
+    // Files that could not be written before: the store holds their changes, and they go out first.
     session->nextSequence = inbox->ownSequence + 1;
+    for (const auto &[name, bytes] : std::map(session->outbox.files())) {
+        Result<ChangeBatch> batch = ChangeFile::decode(bytes, name, device.value(), schema_);
+        if (!batch) {
+            session->outbox.drop(name);
+            continue;
+        }
+        for (const Change &change : batch->changes) {
+            session->merged.absorb(change);
+            session->clock.observe(change.stamp);
+        }
+        session->nextSequence = std::max(session->nextSequence, batch->sequence + 1);
+        session->unsent.push_back(std::move(batch).value());
+    }
+    std::sort(session->unsent.begin(), session->unsent.end(),
+        [](const ChangeBatch &a, const ChangeBatch &b) { return a.sequence < b.sequence; });
     session->index = ObjectIndex::of(context_, schema_);
 
     ChangeRecorder::Saved heldNow;
@@ -185,6 +209,7 @@ Result<SyncReport> SyncEngine::attachNow()
     SyncReport report;
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
     publish(std::move(unrecorded), report);
+    publishUnsent(report);
     // A device that has written nothing yet announces itself, so that the others keep deletions until
     // it has seen them.
     if (session_->nextSequence == 1) {
@@ -353,9 +378,22 @@ void SyncEngine::publishUnsent(SyncReport &report)
         const ChangeFile::Encoded file = ChangeFile::encode(unsent.front());
         if (Status published = transport_.publish({device(), file.name}, file.bytes); !published) {
             report.unsent.push_back(published.error());
+            keepUnsent(report);
             return;
         }
         session_->applied.add(AppliedFiles::idOf(device(), file.name));
+        session_->outbox.drop(file.name);
         unsent.erase(unsent.begin());
+    }
+}
+
+void SyncEngine::keepUnsent(SyncReport &report)
+{
+    for (const ChangeBatch &batch : session_->unsent) {
+        const ChangeFile::Encoded file = ChangeFile::encode(batch);
+        if (Status kept = session_->outbox.keep(file.name, file.bytes); !kept) {
+            report.unsent.push_back(kept.error());
+            return;
+        }
     }
 }

@@ -87,6 +87,8 @@ private:
     void removeOwnFilesBefore(std::int64_t sequence, SyncReport &report);
     // Writes the change files a failure held back, oldest first.
     void publishUnsent(SyncReport &report);
+    // Keeps the files not written beside the store, so that they outlast the program.
+    void keepUnsent(SyncReport &report);
 
     ObjectContext &context_;
     SyncSchema schema_;

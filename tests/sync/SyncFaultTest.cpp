@@ -136,6 +136,31 @@ TEST_F(TwoComputersTest, ChangesThatCouldNotBeWrittenAreWrittenLater)
     EXPECT_EQ(desktop.find<OLEintrag>(record->uniqueIdentifier())->notiz(), QStringLiteral("Meeting"));
 }
 
+// Changes that could not be written outlast the program beside the store, with the stamps they were
+// made with: after a new attach they go out first, and the laptop's later edit still wins over the
+// desktop's earlier one of the same property, which arrived meanwhile.
+TEST_F(TwoComputersTest, ChangesThatCouldNotBeWrittenOutlastTheProgram)
+{
+    desktop.wallMs = laptop.wallMs;
+    desktop.find<OLEintrag>(record->uniqueIdentifier())->setNotiz(QStringLiteral("desktop, earlier"));
+    desktop.save();
+    laptop.wallMs += 60'000;
+    laptop.transport.diskFull = true;
+    record->setNotiz(QStringLiteral("laptop, later"));
+    laptop.save();
+    EXPECT_FALSE(laptop.merge().unsent.empty());
+
+    laptop.engine.detach(); // the program ends
+    laptop.transport.diskFull = false;
+    laptop.receiveAll(desktop);
+    const SyncReport back = laptop.attach();
+    EXPECT_TRUE(back.unsent.empty());
+    desktop.receiveAll(laptop);
+    desktop.merge();
+    EXPECT_EQ(record->notiz(), QStringLiteral("laptop, later"));
+    EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
+}
+
 TEST_F(TwoComputersTest, AMissingSyncFolderFailsTheMergeAndLeavesTheStore)
 {
     const StoreContents before = contentsOf(*desktop.context);
