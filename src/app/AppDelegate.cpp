@@ -41,6 +41,7 @@ AppDelegate::AppDelegate(std::unique_ptr<ObjectContext> context, QString dataFol
 AppDelegate::~AppDelegate()
 {
     context_->removeDidSaveObserver(didSaveToken_);
+    sync_.tearDown();
     sync_.setActivityObserver({});
 }
 
@@ -53,7 +54,7 @@ void AppDelegate::applicationDidFinishLaunching(ShellWindow &window)
         else
             window_->hideSyncIndicator();
     });
-    sync_.setupSynchronisation();
+    sync_.setupSynchronisation(*context_, dataFolder_);
     AppStarts::zaehleStart(settings_);
     commands_.setWindow(window);
 }

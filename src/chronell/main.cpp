@@ -1,8 +1,10 @@
 // chronell: the desktop program. It only chooses its parts (the main window, the desktop's dialogs,
-// no synchronisation yet); ChronellApplication runs them in their order.
+// synchronisation by the engine); ChronellApplication runs them in their order.
 #include "app/AppDelegate.h"
 #include "app/ChronellApplication.h"
-#include "presentation/SyncController.h"
+#include "app/EngineSyncOperations.h"
+#include "app/ShellSyncController.h"
+#include "settings/OLBenutzerEinstellungen.h"
 #include "views/MainWindow.h"
 #include "views/QtDialogs.h"
 
@@ -15,7 +17,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("chronell"));
 
     QtDialogs dialogs(nullptr);
-    NoSyncController sync;
+    ShellSyncController sync(&OLBenutzerEinstellungen::sharedInstance, dialogs, &EngineSyncOperations::make);
     ChronellApplication program(
         dialogs, sync, [&sync](AppDelegate &shell) { return MainWindow::openOver(shell, sync); });
     if (const std::optional<int> ended = program.start(QCoreApplication::arguments().mid(1)))

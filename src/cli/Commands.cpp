@@ -6,7 +6,7 @@ std::vector<Command> all()
 {
     std::vector<Command> commands;
     for (std::vector<Command> group :
-        {hierarchy(), records(), timing(), lists(), reports(), backups(), settings()})
+        {hierarchy(), records(), timing(), lists(), reports(), backups(), settings(), synchronisation()})
         for (Command &command : group)
             commands.push_back(std::move(command));
     return commands;

@@ -15,6 +15,7 @@ std::vector<Command> lists(); // list, show
 std::vector<Command> reports(); // totals, export, invoice-url
 std::vector<Command> backups(); // backup, restore
 std::vector<Command> settings(); // settings
+std::vector<Command> synchronisation(); // sync
 
 std::vector<Command> all();
 

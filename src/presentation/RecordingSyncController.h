@@ -10,17 +10,24 @@ class RecordingSyncController final : public SyncController {
 public:
     bool available = true;
     bool busy = false;
+    SyncActivity shown;
     QStringList calls;
 
     bool isAvailable() const override { return available; }
     bool isBusy() const override { return busy; }
-    void setupSynchronisation() override { calls << QStringLiteral("setupSynchronisation"); }
+    SyncActivity activity() const override { return shown; }
+    void setupSynchronisation(ObjectContext &, const QString &) override
+    {
+        calls << QStringLiteral("setupSynchronisation");
+    }
     void synchronize() override { calls << QStringLiteral("synchronize"); }
     void detach() override { calls << QStringLiteral("detach"); }
+    void placeChanged() override { calls << QStringLiteral("placeChanged"); }
 
     void work(bool working)
     {
         busy = working;
         announceActivity(working);
+        announceState();
     }
 };

@@ -1,6 +1,7 @@
 #include "presentation/SettingsPresenter.h"
 
 #include "settings/OLBenutzerEinstellungen.h"
+#include "util/Localization.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ SettingsPresenter::SettingsPresenter(OLBenutzerEinstellungen &settings, SyncCont
     , autostart_(autostart)
     , backup_(backup)
     , dialogs_(dialogs)
+    , syncBox_(settings, sync, dialogs, [this] { tellView(); })
 {
 }
 
@@ -71,6 +73,13 @@ void SettingsPresenter::startHelperAtLoginClicked(bool on)
 void SettingsPresenter::synchronisationClicked(bool on)
 {
     if (!sync_.isAvailable()) {
+        tellView();
+        return;
+    }
+    // Turned on without a place, it could only fail; the box says where to choose one.
+    if (on && !syncBox_.place().isSet()) {
+        dialogs_.presentError(
+            Error{QStringLiteral("sync place"), 0, Localization::text("SYNC_ERROR_NO_PLACE"), {}, nullptr});
         tellView();
         return;
     }

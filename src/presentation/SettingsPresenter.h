@@ -3,6 +3,7 @@
 #include "presentation/AutostartEntry.h"
 #include "presentation/DatabaseBackupFlow.h"
 #include "presentation/Dialogs.h"
+#include "presentation/SyncBoxPresenter.h"
 #include "presentation/SyncController.h"
 #include "presentation/WorkspacePage.h"
 
@@ -47,6 +48,7 @@ public:
     void decimalTimeFormatClicked(bool on);
     void colorButtonClicked(int button);
     void daysForWidgetChanged(int days);
+    SyncBoxPresenter &syncBox() { return syncBox_; }
     void backupClicked() { backup_.exportDatenbank(); }
     void restoreClicked() { backup_.importDatenbank(); }
 
@@ -60,4 +62,5 @@ private:
     DatabaseBackupFlow &backup_;
     Dialogs &dialogs_;
     std::function<void()> viewObserver_;
+    SyncBoxPresenter syncBox_;
 };

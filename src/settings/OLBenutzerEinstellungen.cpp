@@ -21,6 +21,7 @@ namespace {
 
 using Flag = OLBenutzerEinstellungen::Flag;
 using Number = OLBenutzerEinstellungen::Number;
+using Text = OLBenutzerEinstellungen::Text;
 using Key = OLBenutzerEinstellungen::Key;
 
 struct FlagSetting {
@@ -35,6 +36,13 @@ struct NumberSetting {
     // Also the value of a number missing from the file.
     int firstRunValue;
     OLBenutzerEinstellungen::Range range;
+};
+
+struct TextSetting {
+    Text which;
+    std::string_view key;
+    // Also the value of a text missing from the file.
+    std::string_view firstRunValue;
 };
 
 constexpr OLBenutzerEinstellungen::Range anyNumber{
@@ -68,7 +76,12 @@ constexpr NumberSetting numberSettings[] = {
     {Number::daysToDisplayInNotificationCenter, Key::daysToDisplayInNotificationCenter, 5, {1, 30}},
 };
 
-constexpr std::string_view firstRunAppVersion = "3.2";
+constexpr TextSetting textSettings[] = {
+    {Text::appVersion, Key::appVersion, "3.2"},
+    {Text::syncPlaceKind, Key::syncPlaceKind, ""},
+    {Text::syncPlaceAddress, Key::syncPlaceAddress, ""},
+    {Text::syncPlaceUser, Key::syncPlaceUser, ""},
+};
 
 // The tables are indexed by their enum; a row out of place would mix up two settings.
 template <typename Row, std::size_t N, typename E> constexpr bool rowsFollow(const Row (&rows)[N], E count)
@@ -82,6 +95,7 @@ template <typename Row, std::size_t N, typename E> constexpr bool rowsFollow(con
 }
 static_assert(rowsFollow(flagSettings, Flag::count));
 static_assert(rowsFollow(numberSettings, Number::count));
+static_assert(rowsFollow(textSettings, Text::count));
 
 QString toQString(std::string_view key)
 {
@@ -104,7 +118,8 @@ void writeFirstRunValues(SettingsFile &file)
         file.setValue(row.key, QVariant(row.firstRunValue).toString());
     for (const NumberSetting &row : numberSettings)
         file.setValue(row.key, QString::number(row.firstRunValue));
-    file.setValue(Key::appVersion, toQString(firstRunAppVersion));
+    for (const TextSetting &row : textSettings)
+        file.setValue(row.key, toQString(row.firstRunValue));
 }
 
 // A number as another version may have stored it ("2.7", "3000000000") is still a number: its
@@ -160,7 +175,8 @@ OLBenutzerEinstellungen::OLBenutzerEinstellungen(const QString &filePath)
         flags_[index(row.which)] = row.firstRunValue;
     for (const NumberSetting &row : numberSettings)
         numbers_[index(row.which)] = row.firstRunValue;
-    appVersion_ = toQString(firstRunAppVersion);
+    for (const TextSetting &row : textSettings)
+        texts_[index(row.which)] = toQString(row.firstRunValue);
     ladeBenutzerEinstellungen();
 }
 
@@ -174,6 +190,11 @@ std::string_view OLBenutzerEinstellungen::key(Flag which)
 std::string_view OLBenutzerEinstellungen::key(Number which)
 {
     return numberSettings[index(which)].key;
+}
+
+std::string_view OLBenutzerEinstellungen::key(Text which)
+{
+    return textSettings[index(which)].key;
 }
 
 OLBenutzerEinstellungen::Range OLBenutzerEinstellungen::range(Number which)
@@ -249,7 +270,8 @@ void OLBenutzerEinstellungen::adopt(const SettingsFile &file)
         assign(flags_[index(row.which)], QVariant(file.value(row.key).value_or(QString())).toBool(), row.key);
     for (const NumberSetting &row : numberSettings)
         assign(numbers_[index(row.which)], storedNumber(file, row), row.key);
-    assign(appVersion_, file.value(Key::appVersion).value_or(toQString(firstRunAppVersion)), Key::appVersion);
+    for (const TextSetting &row : textSettings)
+        assign(texts_[index(row.which)], file.value(row.key).value_or(toQString(row.firstRunValue)), row.key);
 }
 
 void OLBenutzerEinstellungen::putChanged(SettingsFile &file) const
@@ -260,8 +282,9 @@ void OLBenutzerEinstellungen::putChanged(SettingsFile &file) const
     for (const NumberSetting &row : numberSettings)
         if (changed_[flagCount + index(row.which)])
             file.setValue(row.key, QString::number(number(row.which)));
-    if (changed_[appVersionBit])
-        file.setValue(Key::appVersion, appVersion_);
+    for (const TextSetting &row : textSettings)
+        if (changed_[flagCount + numberCount + index(row.which)])
+            file.setValue(row.key, text(row.which));
 }
 
 Status OLBenutzerEinstellungen::save(const std::function<void(SettingsFile &)> &more)
@@ -325,10 +348,10 @@ void OLBenutzerEinstellungen::setNumber(Number which, int value)
     assign(numbers_[index(which)], value, key(which));
 }
 
-void OLBenutzerEinstellungen::setAppVersion(const QString &value)
+void OLBenutzerEinstellungen::setText(Text which, const QString &value)
 {
-    changed_.set(appVersionBit);
-    assign(appVersion_, value, Key::appVersion);
+    changed_.set(flagCount + numberCount + index(which));
+    assign(texts_[index(which)], value, key(which));
 }
 
 void OLBenutzerEinstellungen::setSeperatorSemikolon(bool value)

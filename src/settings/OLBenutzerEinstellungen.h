@@ -49,6 +49,9 @@ public:
         static constexpr std::string_view rechnungsNummernMigriert = "rechnungsNummernMigriert";
         static constexpr std::string_view daysToDisplayInNotificationCenter
             = "daysToDisplayInNotificationCenter";
+        static constexpr std::string_view syncPlaceKind = "syncPlaceKind";
+        static constexpr std::string_view syncPlaceAddress = "syncPlaceAddress";
+        static constexpr std::string_view syncPlaceUser = "syncPlaceUser";
     };
 
     enum class Flag {
@@ -75,6 +78,14 @@ public:
         dokumentenNummerSequence,
         anzahlAppStarts,
         daysToDisplayInNotificationCenter,
+        count
+    };
+    enum class Text {
+        appVersion,
+        // Where the change files of synchronisation meet (SyncPlace); never a password.
+        syncPlaceKind,
+        syncPlaceAddress,
+        syncPlaceUser,
         count
     };
 
@@ -118,6 +129,8 @@ public:
     void setFlag(Flag which, bool value);
     int number(Number which) const { return numbers_[index(which)]; }
     void setNumber(Number which, int value);
+    const QString &text(Text which) const { return texts_[index(which)]; }
+    void setText(Text which, const QString &value);
 
     bool datenbankWurdeNeuImportiert() const { return flag(Flag::datenbankWurdeNeuImportiert); }
     void setDatenbankWurdeNeuImportiert(bool value) { setFlag(Flag::datenbankWurdeNeuImportiert, value); }
@@ -173,8 +186,8 @@ public:
         setNumber(Number::daysToDisplayInNotificationCenter, value);
     }
 
-    QString appVersion() const { return appVersion_; }
-    void setAppVersion(const QString &value);
+    QString appVersion() const { return text(Text::appVersion); }
+    void setAppVersion(const QString &value) { setText(Text::appVersion, value); }
 
     // The CSV separator seen the other way round; writing it saves the settings at once.
     bool seperatorSemikolon() const { return !seperatorComma(); }
@@ -182,6 +195,7 @@ public:
 
     static std::string_view key(Flag which);
     static std::string_view key(Number which);
+    static std::string_view key(Text which);
     static Range range(Number which);
 
 protected:
@@ -195,9 +209,9 @@ private:
 
     static constexpr std::size_t flagCount = static_cast<std::size_t>(Flag::count);
     static constexpr std::size_t numberCount = static_cast<std::size_t>(Number::count);
-    // One bit per stored setting: the flags, the numbers, then the version text.
-    using SettingBits = std::bitset<flagCount + numberCount + 1>;
-    static constexpr std::size_t appVersionBit = flagCount + numberCount;
+    static constexpr std::size_t textCount = static_cast<std::size_t>(Text::count);
+    // One bit per stored setting: the flags, the numbers, then the texts.
+    using SettingBits = std::bitset<flagCount + numberCount + textCount>;
 
     // Stores a value and tells the observers, unless nothing changes.
     template <typename T> void assign(T &stored, const T &value, std::string_view key);
@@ -214,6 +228,6 @@ private:
     QString filePath_;
     std::array<bool, flagCount> flags_{};
     std::array<int, numberCount> numbers_{};
-    QString appVersion_;
+    std::array<QString, textCount> texts_{};
     SettingBits changed_;
 };

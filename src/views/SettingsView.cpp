@@ -2,13 +2,17 @@
 
 #include "presentation/OLMStyleUtil.h"
 #include "presentation/SettingsPresenter.h"
+#include "presentation/SyncBoxPresenter.h"
 #include "util/Localization.h"
 #include "views/IconLibrary.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -39,6 +43,7 @@ SettingsView::SettingsView(SettingsPresenter &presenter, const OLMStyleUtil &sty
     column->setSpacing(16);
     column->addWidget(makeHeader());
     column->addWidget(makeGeneralBox());
+    column->addWidget(makeSyncBox());
     column->addWidget(makeColorBox());
     column->addWidget(makeDaysBox());
     column->addWidget(makeDatabaseBox());
@@ -103,15 +108,79 @@ QWidget *SettingsView::makeGeneralBox()
     auto *column = new QVBoxLayout(group);
     helperAtLogin_ = makeCheckBox("startHelperAtLoginButton", "SETTINGS_HELPER_AT_LOGIN",
         [this](bool on) { presenter_.startHelperAtLoginClicked(on); });
-    synchronisation_ = makeCheckBox(
-        "useiCloudSyncButton", "SETTINGS_SYNC", [this](bool on) { presenter_.synchronisationClicked(on); });
     singleRecordMode_ = makeCheckBox("useSingleRecordModeButton", "SETTINGS_SINGLE_RECORD",
         [this](bool on) { presenter_.singleRecordModeClicked(on); });
     decimalTimeFormat_ = makeCheckBox("useDecimalTimeformatButton", "SETTINGS_DECIMAL",
         [this](bool on) { presenter_.decimalTimeFormatClicked(on); });
-    for (QCheckBox *box : {helperAtLogin_, synchronisation_, singleRecordMode_, decimalTimeFormat_})
+    for (QCheckBox *box : {helperAtLogin_, singleRecordMode_, decimalTimeFormat_})
         column->addWidget(box);
     return group;
+}
+
+QWidget *SettingsView::makeSyncBox()
+{
+    SyncBoxPresenter &box = presenter_.syncBox();
+    auto *group = new QGroupBox(Localization::text("SETTINGS_SYNC_BOX"));
+    auto *form = new QFormLayout(group);
+    synchronisation_ = makeCheckBox(
+        "useiCloudSyncButton", "SETTINGS_SYNC", [this](bool on) { presenter_.synchronisationClicked(on); });
+    form->addRow(synchronisation_);
+
+    syncKind_ = new QComboBox;
+    syncKind_->setObjectName(QStringLiteral("syncPlaceKind"));
+    syncKind_->addItems(SyncBoxPresenter::kindTitles());
+    syncKind_->setAccessibleName(Localization::text("SETTINGS_SYNC_ADDRESS"));
+    connect(syncKind_, &QComboBox::activated, this, &SettingsView::showPlaceKind);
+    syncAddress_ = new QLineEdit(box.place().address);
+    syncAddress_->setObjectName(QStringLiteral("syncPlaceAddress"));
+    syncAddress_->setAccessibleName(Localization::text("SETTINGS_SYNC_ADDRESS"));
+    auto *placeRow = new QHBoxLayout;
+    placeRow->addWidget(syncKind_);
+    placeRow->addWidget(syncAddress_, 1);
+    form->addRow(Localization::text("SETTINGS_SYNC_ADDRESS"), placeRow);
+
+    syncUser_ = new QLineEdit(box.place().user);
+    syncUser_->setObjectName(QStringLiteral("syncPlaceUser"));
+    syncUser_->setAccessibleName(Localization::text("SETTINGS_SYNC_USER"));
+    form->addRow(Localization::text("SETTINGS_SYNC_USER"), syncUser_);
+
+    auto *use = new QPushButton(Localization::text("SETTINGS_SYNC_USE_PLACE"));
+    use->setObjectName(QStringLiteral("syncUsePlaceButton"));
+    connect(use, &QPushButton::clicked, this, [this] {
+        SyncBoxPresenter &box = presenter_.syncBox();
+        if (box.usePlace(SyncBoxPresenter::PlaceKind(syncKind_->currentIndex()), syncAddress_->text(),
+                syncUser_->text())) {
+            syncAddress_->setText(box.place().address);
+            syncUser_->setText(box.place().user);
+        }
+        refresh();
+    });
+    syncNow_ = new QPushButton(Localization::text("SETTINGS_SYNC_NOW"));
+    syncNow_->setObjectName(QStringLiteral("syncNowButton"));
+    connect(syncNow_, &QPushButton::clicked, this, [this] { presenter_.syncBox().syncNowClicked(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(use);
+    buttons->addWidget(syncNow_);
+    buttons->addStretch();
+    form->addRow(buttons);
+
+    syncState_ = new QLabel;
+    syncState_->setObjectName(QStringLiteral("syncState"));
+    syncState_->setWordWrap(true);
+    syncState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(Localization::text("SETTINGS_SYNC_STATE"), syncState_);
+    showPlaceKind(int(box.kind()));
+    return group;
+}
+
+// The fields as the kind of place asks for them; what the user typed stays until a place is used.
+void SettingsView::showPlaceKind(int kind)
+{
+    const bool webdav = SyncBoxPresenter::PlaceKind(kind) == SyncBoxPresenter::PlaceKind::webdav;
+    syncKind_->setCurrentIndex(kind);
+    syncUser_->setEnabled(webdav);
+    syncAddress_->setPlaceholderText(Localization::text(
+        webdav ? "SETTINGS_SYNC_ADDRESS_WEBDAV_HINT" : "SETTINGS_SYNC_ADDRESS_FOLDER_HINT"));
 }
 
 QWidget *SettingsView::makeColorBox()
@@ -190,8 +259,8 @@ void SettingsView::refresh()
     set(singleRecordMode_, presenter_.singleRecordMode());
     set(decimalTimeFormat_, presenter_.decimalTimeFormat());
     synchronisation_->setEnabled(presenter_.synchronisationAvailable());
-    synchronisation_->setToolTip(
-        presenter_.synchronisationAvailable() ? QString() : Localization::text("ALERT_TEXT_ICLOUD"));
+    syncNow_->setEnabled(presenter_.syncBox().canSyncNow());
+    syncState_->setText(presenter_.syncBox().stateText());
 
     const int chosen = presenter_.chosenColorButton();
     for (std::size_t i = 0; i < colorButtons_.size(); ++i) {

@@ -7,7 +7,9 @@
 
 class OLMStyleUtil;
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QToolButton;
@@ -26,6 +28,8 @@ public:
 private:
     QWidget *makeHeader();
     QWidget *makeGeneralBox();
+    QWidget *makeSyncBox();
+    void showPlaceKind(int kind);
     QWidget *makeColorBox();
     QWidget *makeDaysBox();
     QWidget *makeDatabaseBox();
@@ -38,6 +42,11 @@ private:
     QCheckBox *synchronisation_ = nullptr;
     QCheckBox *singleRecordMode_ = nullptr;
     QCheckBox *decimalTimeFormat_ = nullptr;
+    QComboBox *syncKind_ = nullptr;
+    QLineEdit *syncAddress_ = nullptr;
+    QLineEdit *syncUser_ = nullptr;
+    QPushButton *syncNow_ = nullptr;
+    QLabel *syncState_ = nullptr;
     std::array<QToolButton *, 8> colorButtons_{};
     QSlider *days_ = nullptr;
     QLabel *daysValue_ = nullptr;

@@ -2,7 +2,9 @@
 #include "presentation/RecordingSyncController.h"
 #include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "settings/SyncPlace.h"
 #include "store/ObjectContext.h"
+#include "util/Localization.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,11 @@ public:
 
 class SettingsPresenterTest : public testing::Test {
 protected:
+    SettingsPresenterTest()
+    {
+        SyncPlace{SyncPlace::Kind::folder, folder.filePath("sync"), {}}.storeIn(settings);
+    }
+
     OLBenutzerEinstellungen reloaded() const { return OLBenutzerEinstellungen(settings.filePath()); }
 
     QTemporaryDir folder;
@@ -77,6 +84,16 @@ TEST_F(SettingsPresenterTest, SynchronisationStopsAndStartsInTheOrderOfTheClicks
     presenter.synchronisationClicked(false);
     EXPECT_TRUE(settings.verwendeiCloudSync()) << "no synchronisation to switch off";
     EXPECT_EQ(sync.calls.size(), 2);
+}
+
+TEST_F(SettingsPresenterTest, SynchronisationStaysOffUntilAPlaceIsChosen)
+{
+    SyncPlace{}.storeIn(settings);
+    presenter.synchronisationClicked(true);
+    EXPECT_FALSE(reloaded().verwendeiCloudSync());
+    EXPECT_TRUE(sync.calls.isEmpty());
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors.front().message, Localization::text("SYNC_ERROR_NO_PLACE"));
 }
 
 TEST_F(SettingsPresenterTest, HelperAtLoginWritesAndRemovesTheAutostartEntry)

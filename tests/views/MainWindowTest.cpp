@@ -6,6 +6,7 @@
 #include "presentation/RecordingSyncController.h"
 #include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "settings/SyncPlace.h"
 #include "store/ObjectContext.h"
 #include "support/TestEnvironment.h"
 #include "util/Localization.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -355,8 +357,19 @@ TEST_F(MainWindowTest, TheSyncBoxFollowsTheControllerAndTheUsersClicksOnly)
     window->buttonBarPresenter().currentPage()->pageWillAppear();
     EXPECT_TRUE(box->isEnabled());
     EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(child<QPushButton>("syncNowButton")->isEnabled()) << "no place yet";
     EXPECT_TRUE(sync.calls.isEmpty()) << "setting the box from the settings is no click";
 
+    // The place typed and used: kept, and a running synchronisation moves to it.
+    QTest::keyClicks(child<QLineEdit>("syncPlaceAddress"), folder.filePath("Nextcloud/Chronell"));
+    QTest::mouseClick(child<QPushButton>("syncUsePlaceButton"), Qt::LeftButton);
+    EXPECT_EQ(SyncPlace::storedIn(reloaded()).address, folder.filePath("Nextcloud/Chronell"));
+    EXPECT_FALSE(child<QLineEdit>("syncPlaceUser")->isEnabled()) << "a folder has no user";
+    EXPECT_EQ(child<QLabel>("syncState")->text(), "Not connected yet");
+    QTest::mouseClick(child<QPushButton>("syncNowButton"), Qt::LeftButton);
+    EXPECT_EQ(sync.calls, QStringList({"placeChanged", "synchronize"}));
+
+    sync.calls.clear();
     clickBox(box);
     clickBox(box);
     EXPECT_EQ(sync.calls, QStringList({"detach", "synchronize"}));

@@ -1,0 +1,142 @@
+// sync: keeps the store in step with the user's other computers through a sync place.
+#include "cli/CliFailure.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/TerminalText.h"
+#include "model/Entities.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "settings/SyncPlace.h"
+#include "store/StoreLocation.h"
+#include "sync/DeviceIdentity.h"
+#include "sync/SyncEngine.h"
+#include "sync/SyncTransports.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+const QString folderOption = QStringLiteral("--folder");
+const QString webdavOption = QStringLiteral("--webdav");
+const QString userOption = QStringLiteral("--user");
+
+// The place the command line names, else the one remembered.
+Result<SyncPlace> placeOf(const Invocation &invocation, const SyncPlace &remembered)
+{
+    const std::optional<QString> folder = invocation.arguments.value(folderOption);
+    const std::optional<QString> server = invocation.arguments.value(webdavOption);
+    const std::optional<QString> user = invocation.arguments.value(userOption);
+    if (folder && (server || user))
+        return CliFailure::usage(CliFailure::text("CLI_ERROR_SYNC_ONE_PLACE"));
+    if (user && !server)
+        return CliFailure::usage(CliFailure::text("CLI_ERROR_SYNC_USER_WITHOUT_SERVER"));
+    Result<SyncPlace> place = folder ? SyncPlace::folder(*folder)
+        : server                     ? SyncPlace::webdav(*server, user.value_or(QString()))
+                                     : remembered;
+    if (!place)
+        return CliFailure::usage(place.error().message);
+    if (!place->isSet())
+        return CliFailure::usage(CliFailure::text("CLI_ERROR_SYNC_NO_PLACE"));
+    return place;
+}
+
+void printReport(const SyncReport &report, const Invocation &invocation)
+{
+    invocation.out << CliFailure::text("CLI_SYNC_REPORT",
+        {QString::number(report.changesReceived), QString::number(report.filesReceived),
+            QString::number(report.changesSent)})
+                   << '\n';
+    for (const Error &skipped : report.skipped)
+        invocation.err << TerminalText::escaped(skipped.message) << '\n';
+    for (const Error &unsent : report.unsent)
+        invocation.err << CliFailure::text("CLI_SYNC_UNSENT", {TerminalText::escaped(unsent.message)})
+                       << '\n';
+}
+
+// Attaches the store to the place (which merges what the place holds) and merges once more, so
+// that what this run sends has met everything there.
+Result<SyncReport> syncOnce(ObjectContext &context, const SyncPlace &place)
+{
+    Result<std::unique_ptr<ChangeTransport>> transport = SyncTransports::forPlace(place);
+    if (!transport)
+        return transport.error();
+    static const std::vector<const EntityDescription *> entities = chronellEntityDescriptions();
+    SyncEngine engine(context, entities, *transport.value(),
+        SyncEngine::Settings{StoreLocation::databaseDirectory(), place.identity()});
+    return engine.attach();
+}
+
+Command syncOnceCommand()
+{
+    return {{QStringLiteral("sync")}, {}, "CLI_HELP_SYNC",
+        {{folderOption, QStringLiteral("PATH"), "CLI_OPTION_SYNC_FOLDER"},
+            {webdavOption, QStringLiteral("URL"), "CLI_OPTION_SYNC_WEBDAV"},
+            {userOption, QStringLiteral("NAME"), "CLI_OPTION_SYNC_USER"}},
+        0, 0, [](Invocation &invocation) -> Status {
+            OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
+            Result<SyncPlace> place = placeOf(invocation, SyncPlace::storedIn(settings));
+            if (!place)
+                return place.error();
+            Result<StoreSession> session = StoreSession::forWriting();
+            if (!session)
+                return session.error();
+            // The engine notes the files it merged once they are in the store: its saves must be
+            // real ones, not held for a commit at the end.
+            session->context().setSavesDeferred(false);
+            Result<SyncReport> report = syncOnce(session->context(), place.value());
+            StoreSession::keepUntilExit(std::move(session).value());
+            if (!report)
+                return report.error();
+            place->storeIn(settings);
+            settings.setVerwendeiCloudSync(true);
+            if (Status saved = settings.sichereBenutzerEinstellungen(); !saved)
+                return saved;
+            printReport(report.value(), invocation);
+            return success();
+        }};
+}
+
+Command statusCommand()
+{
+    return {{QStringLiteral("sync"), QStringLiteral("status")}, {}, "CLI_HELP_SYNC_STATUS", {}, 0, 0,
+        [](Invocation &invocation) -> Status {
+            const OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
+            const SyncPlace place = SyncPlace::storedIn(settings);
+            invocation.out << CliFailure::text(
+                settings.verwendeiCloudSync() ? "CLI_SYNC_STATUS_ON" : "CLI_SYNC_STATUS_OFF")
+                           << '\n'
+                           << CliFailure::text(
+                                  "CLI_SYNC_STATUS_PLACE", {TerminalText::escaped(place.describe())})
+                           << '\n';
+            // Read, never made: asking must not give this computer an identity.
+            QFile device(StoreLocation::databaseDirectory() + u'/' + QLatin1String(DeviceIdentity::fileName));
+            if (device.open(QIODevice::ReadOnly))
+                invocation.out << CliFailure::text("CLI_SYNC_STATUS_DEVICE",
+                    {TerminalText::escaped(QString::fromUtf8(device.readAll()).trimmed())})
+                               << '\n';
+            return success();
+        }};
+}
+
+Command offCommand()
+{
+    return {{QStringLiteral("sync"), QStringLiteral("off")}, {}, "CLI_HELP_SYNC_OFF", {}, 0, 0,
+        [](Invocation &) -> Status {
+            OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
+            if (!settings.verwendeiCloudSync())
+                return CliFailure::nothingChanged(CliFailure::text("CLI_NOTE_SYNC_ALREADY_OFF"));
+            settings.setVerwendeiCloudSync(false);
+            return settings.sichereBenutzerEinstellungen();
+        }};
+}
+
+} // namespace
+
+namespace Commands {
+
+std::vector<Command> synchronisation()
+{
+    return {syncOnceCommand(), statusCommand(), offCommand()};
+}
+
+} // namespace Commands

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "presentation/Dialogs.h"
+#include "presentation/SyncController.h"
+#include "settings/SyncPlace.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class OLBenutzerEinstellungen;
+
+// The sync box of the settings view: the place (a folder, or a WebDAV server and the user there),
+// a synchronisation on request and where synchronisation stands. A place is checked before it is
+// kept; a password is never asked for here nor kept in the settings.
+class SyncBoxPresenter {
+public:
+    enum class PlaceKind { folder, webdav };
+
+    SyncBoxPresenter(OLBenutzerEinstellungen &settings, SyncController &sync, Dialogs &dialogs,
+        std::function<void()> tellView);
+    ~SyncBoxPresenter();
+    SyncBoxPresenter(const SyncBoxPresenter &) = delete;
+    SyncBoxPresenter &operator=(const SyncBoxPresenter &) = delete;
+
+    // The kinds of place in the order the view offers them.
+    static QStringList kindTitles();
+    SyncPlace place() const;
+    PlaceKind kind() const;
+
+    // Keeps the place and, while synchronisation is on, moves to it. False when the place was
+    // refused (the user has been told why) and nothing changed.
+    bool usePlace(PlaceKind kind, const QString &address, const QString &user);
+    void syncNowClicked();
+    bool canSyncNow() const;
+    QString stateText() const;
+
+private:
+    OLBenutzerEinstellungen &settings_;
+    SyncController &sync_;
+    Dialogs &dialogs_;
+};

@@ -1,0 +1,134 @@
+#include "presentation/SyncBoxPresenter.h"
+
+#include "presentation/RecordingSyncController.h"
+#include "presentation/ScriptedDialogs.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "support/QtPrinting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = SyncBoxPresenter::PlaceKind;
+
+class SyncBoxPresenterTest : public testing::Test {
+protected:
+    SyncPlace reloaded() const { return SyncPlace::storedIn(OLBenutzerEinstellungen(settings.filePath())); }
+
+    QTemporaryDir folder;
+    OLBenutzerEinstellungen settings{folder.filePath(QStringLiteral("chronell.conf"))};
+    RecordingSyncController sync;
+    ScriptedDialogs dialogs;
+    int viewTold = 0;
+    SyncBoxPresenter box{settings, sync, dialogs, [this] { ++viewTold; }};
+};
+
+TEST_F(SyncBoxPresenterTest, APlaceIsCheckedThenKeptAndNeverWithAPassword)
+{
+    const struct {
+        const char *name;
+        Kind kind;
+        QString address;
+        QString user;
+        std::optional<SyncPlace> kept; // none: refused
+    } cases[] = {
+        {"a folder", Kind::folder, "/home/me/Nextcloud/Chronell", "",
+            SyncPlace{SyncPlace::Kind::folder, "/home/me/Nextcloud/Chronell", ""}},
+        {"a folder given relative", Kind::folder, "Sync/../Chronell", "",
+            SyncPlace{SyncPlace::Kind::folder, QDir::current().absoluteFilePath("Chronell"), ""}},
+        {"no folder", Kind::folder, "  ", "", std::nullopt},
+        {"a server", Kind::webdav, "https://dav.example.org/files/me", "me",
+            SyncPlace{SyncPlace::Kind::webdav, "https://dav.example.org/files/me", "me"}},
+        {"a server without a user", Kind::webdav, "https://dav.example.org", "", std::nullopt},
+        {"a password in the address", Kind::webdav, "https://me:secret@dav.example.org", "me", std::nullopt},
+        {"not a server", Kind::webdav, "dav.example.org", "me", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncPlace{}.storeIn(settings);
+        ASSERT_TRUE(settings.sichereBenutzerEinstellungen());
+        dialogs.errors.clear();
+
+        EXPECT_EQ(box.usePlace(c.kind, c.address, c.user), c.kept.has_value());
+        EXPECT_EQ(reloaded(), c.kept.value_or(SyncPlace{}));
+        EXPECT_EQ(dialogs.errors.size(), c.kept ? 0u : 1u);
+        for (const Error &error : dialogs.errors)
+            EXPECT_FALSE(error.message.contains("secret")) << error.message.toStdString();
+    }
+    QFile file(settings.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("secret"));
+    EXPECT_TRUE(sync.calls.isEmpty()) << "synchronisation is off: nothing to move";
+}
+
+TEST_F(SyncBoxPresenterTest, AnotherPlaceMovesARunningSynchronisationOnlyWhenItChanged)
+{
+    settings.setVerwendeiCloudSync(true);
+    ASSERT_TRUE(box.usePlace(Kind::folder, "/srv/sync/a", {}));
+    ASSERT_TRUE(box.usePlace(Kind::folder, "/srv/sync/a", {}));
+    ASSERT_TRUE(box.usePlace(Kind::webdav, "https://dav.example.org", "me"));
+    EXPECT_EQ(sync.calls, (QStringList{"placeChanged", "placeChanged"}));
+    EXPECT_EQ(box.kind(), Kind::webdav);
+}
+
+TEST_F(SyncBoxPresenterTest, TheStateAndSyncNowFollowTheSettingThePlaceAndTheWork)
+{
+    const auto activity = [](SyncState state, QString failure = {}) {
+        return SyncActivity{state, std::move(failure), 4, 2};
+    };
+    const struct {
+        const char *name;
+        bool available;
+        bool on;
+        bool placeSet;
+        SyncActivity activity;
+        const char *text;
+        bool canSyncNow;
+    } cases[] = {
+        {"not in this program", false, true, true, activity(SyncState::idle),
+            "Synchronisation is not available in this program.", false},
+        {"off", true, false, true, activity(SyncState::idle), "Off", false},
+        {"no place", true, true, false, activity(SyncState::notAttached), "Not connected yet", false},
+        {"attaching", true, true, true, activity(SyncState::attaching), "Connecting to the place…", false},
+        {"merging", true, true, true, activity(SyncState::merging), "Synchronising…", false},
+        {"detaching", true, true, true, activity(SyncState::detaching), "Disconnecting…", false},
+        {"failed", true, true, true, activity(SyncState::notAttached, "the folder does not exist"),
+            "Not synchronised: the folder does not exist", true},
+        {"idle", true, true, true, activity(SyncState::idle),
+            "Up to date (last time 4 changes received, 2 sent)", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sync.available = c.available;
+        sync.busy = c.activity.state == SyncState::attaching || c.activity.state == SyncState::merging
+            || c.activity.state == SyncState::detaching;
+        sync.shown = c.activity;
+        settings.setVerwendeiCloudSync(c.on);
+        (c.placeSet ? SyncPlace{SyncPlace::Kind::folder, "/srv/sync", {}} : SyncPlace{}).storeIn(settings);
+        sync.calls.clear();
+
+        EXPECT_EQ(box.stateText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(box.canSyncNow(), c.canSyncNow);
+        box.syncNowClicked();
+        EXPECT_EQ(sync.calls, c.canSyncNow ? QStringList{"synchronize"} : QStringList{});
+    }
+}
+
+TEST_F(SyncBoxPresenterTest, TheViewHearsOfEveryChangeOfTheSynchronisation)
+{
+    RecordingSyncController other;
+    int told = 0;
+    {
+        SyncBoxPresenter watched{settings, other, dialogs, [&told] { ++told; }};
+        other.work(true);
+        EXPECT_EQ(told, 1);
+    }
+    other.work(false);
+    EXPECT_EQ(told, 1) << "a presenter gone hears nothing";
+}
+
+} // namespace
