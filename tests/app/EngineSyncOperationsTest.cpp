@@ -1,0 +1,90 @@
+#include "app/EngineSyncOperations.h"
+#include "app/ShellSyncController.h"
+
+#include "model/Entities.h"
+#include "model/OLAuftraggeber.h"
+#include "presentation/ScriptedDialogs.h"
+#include "settings/OLBenutzerEinstellungen.h"
+#include "settings/SyncPlace.h"
+#include "support/QtPrinting.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One computer as the program wires it: its store, its settings, the real engine over the shared
+// folder, and saves that synchronise as the shell's do.
+struct Computer {
+    Computer(const QString &syncFolder)
+    {
+        settings.setVerwendeiCloudSync(true);
+        SyncPlace{SyncPlace::Kind::folder, syncFolder, {}}.storeIn(settings);
+        context->addDidSaveObserver([this](const SaveNotification &) {
+            ++saves;
+            sync.synchronize();
+        });
+        sync.setActivityObserver([this](bool busy) { busy ? ++shown : ++hidden; });
+        sync.setupSynchronisation(*context, beside.path());
+    }
+    ~Computer() { sync.tearDown(); }
+
+    QStringList clients() const
+    {
+        QStringList names;
+        for (ManagedObject *client : context->fetch(OLAuftraggeber::entityName))
+            names << static_cast<OLAuftraggeber *>(client)->name();
+        return names;
+    }
+    bool idle() const { return sync.activity().state == SyncState::idle; }
+
+    QTemporaryDir beside;
+    OLBenutzerEinstellungen settings{beside.filePath(QStringLiteral("chronell.conf"))};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
+    ShellSyncController sync{[this]() -> OLBenutzerEinstellungen & { return settings; }, dialogs,
+        &EngineSyncOperations::make, {50ms, 1h}};
+    int saves = 0;
+    int shown = 0;
+    int hidden = 0;
+};
+
+TEST(EngineSyncOperationsTest, AChangeFileArrivingInTheFolderIsMergedAndStartsNoSynchronisationOfItsOwn)
+{
+    QTemporaryDir folder;
+    Computer laptop(folder.path());
+    Computer desktop(folder.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laptop.idle() && desktop.idle(); }, 10000));
+    EXPECT_TRUE(laptop.dialogs.alerts.empty());
+    EXPECT_EQ(laptop.shown, 2) << "attached, then merged";
+    EXPECT_EQ(laptop.hidden, 2);
+
+    auto *client = static_cast<OLAuftraggeber *>(laptop.context->insertNewObject(OLAuftraggeber::entityName));
+    client->setName(QStringLiteral("Acme"));
+    ASSERT_TRUE(laptop.context->save());
+
+    // Nobody saves on the desktop: the folder's watcher brings the client in.
+    const int shownBefore = desktop.shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.clients() == QStringList{"Acme"}; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.idle(); }, 10000));
+    EXPECT_EQ(desktop.saves, 1) << "one save brought the merged client in";
+    QTest::qWait(200);
+    EXPECT_EQ(desktop.shown, shownBefore + 1) << "and that save started no merge of its own";
+    EXPECT_TRUE(desktop.idle());
+}
+
+TEST(EngineSyncOperationsTest, AWebDavPlaceIsRefusedUntilItsTransportIsIn)
+{
+    QTemporaryDir beside;
+    const std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
+    const Result<std::unique_ptr<SyncOperations>> made = EngineSyncOperations::make(
+        SyncPlace{SyncPlace::Kind::webdav, "https://dav.example.org", "me"}, *context, beside.path());
+    ASSERT_FALSE(made);
+    EXPECT_TRUE(made.error().message.contains("not available in this build"));
+}
+
+} // namespace
