@@ -3,6 +3,8 @@
 // scripts/screenshots under a virtual display with a temporary home; writes PNG files into the folder it is
 // given.
 
+#include "app/EngineSyncOperations.h"
+#include "app/ShellSyncController.h"
 #include "model/Entities.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
@@ -10,8 +12,9 @@
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/SaveFailureSource.h"
-#include "presentation/SyncController.h"
+#include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "settings/SyncPlace.h"
 #include "store/StoreLocation.h"
 #include "store/StoreOpening.h"
 #include "util/Clock.h"
@@ -92,11 +95,11 @@ struct Shot {
     int tag; // the bar button chosen before the picture; -1 for the view the window opens on
 };
 
-bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenutzerEinstellungen &settings)
+bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenutzerEinstellungen &settings,
+    SyncController &sync)
 {
     QApplication::setPalette(shot.dark ? darkPalette() : QApplication::style()->standardPalette());
     settings.setBackgroundColor(shot.appColor);
-    NoSyncController sync;
     NoSaveFailures saveFailures;
     MainWindow window(host, settings, sync, saveFailures);
     window.resize(1000, 700);
@@ -143,6 +146,17 @@ int main(int argc, char **argv)
     ScreenshotHost host(std::move(opened).value());
     OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
 
+    // The settings view shows synchronisation at rest: attached to a folder of the temporary home.
+    const QString syncFolder = QDir::home().filePath(QStringLiteral("Nextcloud/Chronell"));
+    QDir().mkpath(syncFolder);
+    SyncPlace{SyncPlace::Kind::folder, syncFolder, {}}.storeIn(settings);
+    settings.setVerwendeiCloudSync(true);
+    ScriptedDialogs dialogs;
+    ShellSyncController sync(&OLBenutzerEinstellungen::sharedInstance, dialogs, &EngineSyncOperations::make);
+    sync.setupSynchronisation(host.mainContext(), host.dataFolder());
+    while (sync.activity().state != SyncState::idle && sync.activity().lastFailure.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
     const Shot shots[] = {
         {"main-window-light.png", false, 43, false, -1},
         {"main-window-dark.png", true, 63, false, -1},
@@ -150,7 +164,8 @@ int main(int argc, char **argv)
         {"settings-view.png", false, 13, true, -1},
     };
     for (const Shot &shot : shots)
-        if (!take(shot, folder, host, settings))
+        if (!take(shot, folder, host, settings, sync))
             return 1;
+    sync.tearDown();
     return 0;
 }
