@@ -99,6 +99,9 @@ void ShellSyncController::synchronize()
         synchronizeWhenDone_ = true;
         return;
     }
+    // Made afresh for every attach: the place may have changed while detached.
+    if (engine_ && !engine_->attached())
+        dropEngine();
     if (!engine_ && !makeEngine())
         return;
     if (engine_->attached()) {

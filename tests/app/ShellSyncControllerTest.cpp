@@ -55,10 +55,12 @@ protected:
     FakeShellWindow window;
     FakeSyncOperations::Log log;
     FakeSyncOperations *fake = nullptr;
+    SyncPlace madeFor;
     ShellSyncController controller{[this]() -> OLBenutzerEinstellungen & { return settings; }, dialogs,
-        [this](
-            const SyncPlace &, ObjectContext &, const QString &) -> Result<std::unique_ptr<SyncOperations>> {
+        [this](const SyncPlace &place, ObjectContext &,
+            const QString &) -> Result<std::unique_ptr<SyncOperations>> {
             ++log.made;
+            madeFor = place;
             auto made = std::make_unique<FakeSyncOperations>(log);
             fake = made.get();
             return std::unique_ptr<SyncOperations>(std::move(made));
@@ -238,6 +240,21 @@ TEST_F(ShellSyncControllerTest, AnotherPlaceLeavesTheOldEngineAndAttachesANewOne
     EXPECT_EQ(log.made, 2);
     EXPECT_EQ(log.calls, (QStringList{"merge", "attach"}));
     EXPECT_EQ(controller.activity().state, SyncState::attaching);
+}
+
+TEST_F(ShellSyncControllerTest, APlaceChosenWhileDetachedIsTheOneAttachedTo)
+{
+    launchAttached();
+    settings.setVerwendeiCloudSync(false);
+    controller.detach();
+    engine().complete();
+    const SyncPlace other{SyncPlace::Kind::folder, folder.filePath(QStringLiteral("other")), {}};
+    other.storeIn(settings);
+    settings.setVerwendeiCloudSync(true);
+    controller.synchronize();
+    EXPECT_EQ(log.made, 2);
+    EXPECT_EQ(madeFor, other);
+    EXPECT_EQ(log.calls, (QStringList{"detach", "attach"}));
 }
 
 } // namespace
