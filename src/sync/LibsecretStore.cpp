@@ -24,7 +24,7 @@ Error unavailable(GError *error, const char *what)
     const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown reason");
     g_clear_error(&error);
     return SyncErrors::error(SyncErrors::SecretStoreUnavailable,
-        QStringLiteral("Could not %1 the password in the desktop's secret store: %2")
+        QStringLiteral("Could not %1 the password in the desktop's keyring: %2")
             .arg(QString::fromLatin1(what), why));
 }
 

@@ -2,6 +2,7 @@
 
 #include "settings/SyncPlace.h"
 #include "sync/ChangeTransport.h"
+#include "sync/SecretStore.h"
 #include "util/Result.h"
 
 #include <memory>
@@ -10,8 +11,11 @@
 namespace SyncTransports {
 
 inline const QString errorDomain = QStringLiteral("sync place");
-enum ErrorCode { NoPlace = 10, NotInThisBuild = 11 };
+enum ErrorCode { NoPlace = 10 };
 
+// A WebDAV server's password comes from `secrets` (kept there for the address and the user).
+Result<std::unique_ptr<ChangeTransport>> forPlace(const SyncPlace &place, SecretStore &secrets);
+// The same with the desktop's secret store.
 Result<std::unique_ptr<ChangeTransport>> forPlace(const SyncPlace &place);
 
 } // namespace SyncTransports

@@ -87,13 +87,12 @@ Result<std::unique_ptr<WebDavTransport>> WebDavTransport::forUser(
     const QUrl &folder, const QString &user, SecretStore &secrets)
 {
     const QString shown = folder.toDisplayString(QUrl::RemoveUserInfo);
-    Result<std::optional<QString>> password = secrets.password(shown, user);
+    Result<std::optional<QString>> password = secrets.password(folder.toString(), user);
     if (!password)
         return password.error();
     if (!password.value())
         return SyncErrors::error(SyncErrors::Credentials,
-            QStringLiteral("No password is kept for %1 at %2 in the desktop's secret store")
-                .arg(user, shown));
+            QStringLiteral("No password is kept for %1 at %2 in the desktop's keyring").arg(user, shown));
     Settings settings;
     settings.folder = folder;
     settings.user = user;

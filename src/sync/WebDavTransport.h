@@ -37,8 +37,8 @@ public:
 
     // Refuses an address that is not https or carries a password.
     static Result<std::unique_ptr<WebDavTransport>> create(Settings settings);
-    // The transport to the folder as the user's, with the password kept for them at that address in
-    // `secrets`; Credentials when none is kept.
+    // The transport to the folder as the user's, with the password kept for them in `secrets` under
+    // the address as QUrl::toString() gives it (as a SyncPlace holds it); Credentials when none is kept.
     static Result<std::unique_ptr<WebDavTransport>> forUser(
         const QUrl &folder, const QString &user, SecretStore &secrets);
 

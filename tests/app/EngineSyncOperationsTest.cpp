@@ -77,14 +77,16 @@ TEST(EngineSyncOperationsTest, AChangeFileArrivingInTheFolderIsMergedAndStartsNo
     EXPECT_TRUE(desktop.idle());
 }
 
-TEST(EngineSyncOperationsTest, AWebDavPlaceIsRefusedUntilItsTransportIsIn)
+// The password of a WebDAV place comes from the desktop's keyring; without one kept there (or without
+// a keyring, as here) the place is refused.
+TEST(EngineSyncOperationsTest, AWebDavPlaceIsRefusedWithoutAKeptPassword)
 {
     QTemporaryDir beside;
     const std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
     const Result<std::unique_ptr<SyncOperations>> made = EngineSyncOperations::make(
         SyncPlace{SyncPlace::Kind::webdav, "https://dav.example.org", "me"}, *context, beside.path());
     ASSERT_FALSE(made);
-    EXPECT_TRUE(made.error().message.contains("not available in this build"));
+    EXPECT_TRUE(made.error().message.contains("keyring")) << made.error().message.toStdString();
 }
 
 } // namespace

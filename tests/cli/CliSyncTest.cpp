@@ -83,8 +83,8 @@ TEST_F(CliSyncTest, APlaceThatCannotBeUsedIsRefusedAndNotRemembered)
             {"sync", "--webdav", "https://me:secret@dav.example.org", "--user", "me"}, 2,
             "must not contain a user name or password"},
         {"not a server", {"sync", "--webdav", "ftp://dav.example.org", "--user", "me"}, 2, "not the address"},
-        {"WebDAV in this build", {"sync", "--webdav", "https://dav.example.org", "--user", "me"}, 1,
-            "not available in this build"},
+        {"no password kept in the keyring", {"sync", "--webdav", "https://dav.example.org", "--user", "me"},
+            1, "keyring"},
         {"a folder that is not there", {"sync", "--folder", shared.filePath("missing")}, 1, "does not exist"},
     };
     for (const auto &c : cases) {

@@ -2,6 +2,7 @@
 
 #include "support/QtPrinting.h"
 #include "sync/SyncErrors.h"
+#include "sync/SyncTransports.h"
 #include "sync/WebDavTransport.h"
 
 #include <curl/curl.h>
@@ -127,6 +128,24 @@ TEST_F(WebDavTransportTest, AnUploadBrokenOffHalfWayLeavesNoFile)
     EXPECT_EQ(namesIn(*transport), QStringList({device + QStringLiteral("/1-a.json")}));
     ASSERT_TRUE(transport->publish({device, QStringLiteral("2-b.json")}, bytes).ok());
     EXPECT_EQ(transport->read({device, QStringLiteral("2-b.json")}, 1 << 20).value(), bytes);
+}
+
+// A WebDAV place of the settings reaches the server with the password kept in the secret store.
+TEST_F(WebDavTransportTest, AWebDavPlaceReachesTheServerWithTheKeptPassword)
+{
+    const SyncPlace place = SyncPlace::webdav(server.folderUrl().toString(), WebDavServer::user).value();
+    MemorySecretStore secrets;
+    Result<std::unique_ptr<ChangeTransport>> none = SyncTransports::forPlace(place, secrets);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().code, SyncErrors::Credentials);
+
+    ASSERT_TRUE(secrets.keep(place.address, place.user, WebDavServer::password).ok());
+    Result<std::unique_ptr<ChangeTransport>> transport = SyncTransports::forPlace(place, secrets);
+    ASSERT_TRUE(transport.ok()) << transport.error().message.toStdString();
+    // The test authority is not the system's: the server's certificate is refused.
+    Result<std::vector<ChangeTransport::FileEntry>> listed = transport.value()->list();
+    ASSERT_FALSE(listed.ok());
+    EXPECT_EQ(listed.error().code, SyncErrors::Untrusted);
 }
 
 // What the server or the network does wrong, and what the transport makes of it: the error's code
