@@ -3,6 +3,7 @@
 #include "presentation/Dialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
+#include "sync/LibsecretStore.h"
 #include "sync/SyncErrors.h"
 
 #include <QDebug>
@@ -30,7 +31,7 @@ void log(const QString &line, const Error &error)
 } // namespace
 
 ShellSyncController::ShellSyncController(SettingsSource settings, Dialogs &dialogs,
-    SyncOperations::Factory makeEngine, SyncTriggers::Timing timing)
+    SyncOperations::Factory makeEngine, SyncTriggers::Timing timing, SecretStore *secrets)
     : settings_(std::move(settings))
     , dialogs_(dialogs)
     , makeEngine_(std::move(makeEngine))
@@ -41,7 +42,14 @@ ShellSyncController::ShellSyncController(SettingsSource settings, Dialogs &dialo
                   synchronize();
           },
           timing)
+    , keyring_(secrets ? nullptr : std::make_unique<LibsecretStore>())
+    , secrets_(secrets ? *secrets : *keyring_)
 {
+}
+
+Status ShellSyncController::keepPassword(const SyncPlace &place, const QString &password)
+{
+    return secrets_.keep(place.address, place.user, password);
 }
 
 ShellSyncController::~ShellSyncController() = default;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class SecretStore;
+
 class Dialogs;
 class OLBenutzerEinstellungen;
 struct Error;
@@ -20,7 +22,7 @@ public:
     using SettingsSource = std::function<OLBenutzerEinstellungen &()>;
 
     ShellSyncController(SettingsSource settings, Dialogs &dialogs, SyncOperations::Factory makeEngine,
-        SyncTriggers::Timing timing = {});
+        SyncTriggers::Timing timing = {}, SecretStore *secrets = nullptr);
     ~ShellSyncController() override;
 
     // Failures that a new merge at once may well get past; any other waits for the next trigger.
@@ -36,6 +38,8 @@ public:
     void synchronize() override;
     void detach() override;
     void placeChanged() override;
+    // Into the secrets given at construction, else the desktop's keyring.
+    Status keepPassword(const SyncPlace &place, const QString &password) override;
 
 private:
     bool makeEngine();
@@ -53,6 +57,8 @@ private:
     Dialogs &dialogs_;
     SyncOperations::Factory makeEngine_;
     SyncTriggers triggers_;
+    std::unique_ptr<SecretStore> keyring_; // when no secret store was given
+    SecretStore &secrets_;
     ObjectContext *store_ = nullptr;
     QString dataFolder_;
     std::unique_ptr<SyncOperations> engine_;

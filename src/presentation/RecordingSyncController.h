@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/SyncController.h"
+#include "settings/SyncPlace.h"
 
 #include <QStringList>
 
@@ -23,6 +24,16 @@ public:
     void synchronize() override { calls << QStringLiteral("synchronize"); }
     void detach() override { calls << QStringLiteral("detach"); }
     void placeChanged() override { calls << QStringLiteral("placeChanged"); }
+    // Passwords handed over, by address and user; `refusePasswords` makes keeping fail.
+    QStringList keptPasswords;
+    bool refusePasswords = false;
+    Status keepPassword(const SyncPlace &place, const QString &password) override
+    {
+        if (refusePasswords)
+            return Error{QStringLiteral("Sync"), 1, QStringLiteral("the keyring is locked"), {}, nullptr};
+        keptPasswords << place.address + u' ' + place.user + u' ' + password;
+        return success();
+    }
 
     void work(bool working)
     {

@@ -32,7 +32,8 @@ SyncBoxPresenter::PlaceKind SyncBoxPresenter::kind() const
     return place().kind == SyncPlace::Kind::webdav ? PlaceKind::webdav : PlaceKind::folder;
 }
 
-bool SyncBoxPresenter::usePlace(PlaceKind kind, const QString &address, const QString &user)
+bool SyncBoxPresenter::usePlace(
+    PlaceKind kind, const QString &address, const QString &user, const QString &password)
 {
     const Result<SyncPlace> chosen
         = kind == PlaceKind::folder ? SyncPlace::folder(address) : SyncPlace::webdav(address, user);
@@ -40,8 +41,18 @@ bool SyncBoxPresenter::usePlace(PlaceKind kind, const QString &address, const QS
         dialogs_.presentError(chosen.error());
         return false;
     }
-    if (chosen.value() == place())
+    const bool newPassword = kind == PlaceKind::webdav && !password.isEmpty();
+    if (newPassword) {
+        if (Status kept = sync_.keepPassword(chosen.value(), password); !kept) {
+            dialogs_.presentError(kept.error());
+            return false;
+        }
+    }
+    if (chosen.value() == place()) {
+        if (newPassword && settings_.verwendeiCloudSync())
+            sync_.synchronize();
         return true;
+    }
     chosen->storeIn(settings_);
     if (Status saved = settings_.sichereBenutzerEinstellungen(); !saved) {
         dialogs_.presentError(saved.error());

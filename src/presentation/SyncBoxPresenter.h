@@ -11,9 +11,10 @@
 
 class OLBenutzerEinstellungen;
 
-// The sync box of the settings view: the place (a folder, or a WebDAV server and the user there),
-// a synchronisation on request and where synchronisation stands. A place is checked before it is
-// kept; a password is never asked for here nor kept in the settings.
+// The sync box of the settings view: the place (a folder, or a WebDAV server, the user there and
+// the password), a synchronisation on request and where synchronisation stands. A place is checked
+// before it is kept; a password goes to the desktop's secret store through the controller, never
+// into the settings.
 class SyncBoxPresenter {
 public:
     enum class PlaceKind { folder, webdav };
@@ -29,9 +30,11 @@ public:
     SyncPlace place() const;
     PlaceKind kind() const;
 
-    // Keeps the place and, while synchronisation is on, moves to it. False when the place was
-    // refused (the user has been told why) and nothing changed.
-    bool usePlace(PlaceKind kind, const QString &address, const QString &user);
+    // Keeps the place (and for a server a password given, an empty one keeping the password kept
+    // before) and, while synchronisation is on, moves to it or tries it again with the new password.
+    // False when the place or the password was refused (the user has been told why) and nothing
+    // changed.
+    bool usePlace(PlaceKind kind, const QString &address, const QString &user, const QString &password = {});
     void syncNowClicked();
     bool canSyncNow() const;
     QString stateText() const;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "util/Localization.h"
+#include "util/Result.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class ObjectContext;
+struct SyncPlace;
 
 // Where synchronisation stands, as the settings view shows it.
 enum class SyncState { notAttached, attaching, idle, merging, detaching };
@@ -41,6 +45,8 @@ public:
     virtual void detach() = 0;
     // The place in the settings changed: leave the old one, then synchronize with the new one.
     virtual void placeChanged() { }
+    // Keeps the password of a server place in the desktop's secret store, never in the settings.
+    virtual Status keepPassword(const SyncPlace &place, const QString &password) = 0;
 
     // Told true when work starts and false when it ends: the window's sync indicator follows it.
     void setActivityObserver(std::function<void(bool busy)> observer)
@@ -75,4 +81,8 @@ public:
     void setupSynchronisation(ObjectContext &, const QString &) override { }
     void synchronize() override { }
     void detach() override { }
+    Status keepPassword(const SyncPlace &, const QString &) override
+    {
+        return Error{QStringLiteral("Sync"), 1, Localization::text("SYNC_STATE_UNAVAILABLE"), {}, nullptr};
+    }
 };

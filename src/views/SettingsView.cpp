@@ -144,12 +144,22 @@ QWidget *SettingsView::makeSyncBox()
     syncUser_->setAccessibleName(Localization::text("SETTINGS_SYNC_USER"));
     form->addRow(Localization::text("SETTINGS_SYNC_USER"), syncUser_);
 
+    // Handed to the keyring when the place is used and cleared at once; never shown again.
+    syncPassword_ = new QLineEdit;
+    syncPassword_->setObjectName(QStringLiteral("syncPlacePassword"));
+    syncPassword_->setEchoMode(QLineEdit::Password);
+    syncPassword_->setAccessibleName(Localization::text("SETTINGS_SYNC_PASSWORD"));
+    syncPassword_->setPlaceholderText(Localization::text("SETTINGS_SYNC_PASSWORD_HINT"));
+    form->addRow(Localization::text("SETTINGS_SYNC_PASSWORD"), syncPassword_);
+
     auto *use = new QPushButton(Localization::text("SETTINGS_SYNC_USE_PLACE"));
     use->setObjectName(QStringLiteral("syncUsePlaceButton"));
     connect(use, &QPushButton::clicked, this, [this] {
         SyncBoxPresenter &box = presenter_.syncBox();
-        if (box.usePlace(SyncBoxPresenter::PlaceKind(syncKind_->currentIndex()), syncAddress_->text(),
-                syncUser_->text())) {
+        const bool used = box.usePlace(SyncBoxPresenter::PlaceKind(syncKind_->currentIndex()),
+            syncAddress_->text(), syncUser_->text(), syncPassword_->text());
+        syncPassword_->clear();
+        if (used) {
             syncAddress_->setText(box.place().address);
             syncUser_->setText(box.place().user);
         }
@@ -179,6 +189,7 @@ void SettingsView::showPlaceKind(int kind)
     const bool webdav = SyncBoxPresenter::PlaceKind(kind) == SyncBoxPresenter::PlaceKind::webdav;
     syncKind_->setCurrentIndex(kind);
     syncUser_->setEnabled(webdav);
+    syncPassword_->setEnabled(webdav);
     syncAddress_->setPlaceholderText(Localization::text(
         webdav ? "SETTINGS_SYNC_ADDRESS_WEBDAV_HINT" : "SETTINGS_SYNC_ADDRESS_FOLDER_HINT"));
 }

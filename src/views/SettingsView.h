@@ -45,6 +45,7 @@ private:
     QComboBox *syncKind_ = nullptr;
     QLineEdit *syncAddress_ = nullptr;
     QLineEdit *syncUser_ = nullptr;
+    QLineEdit *syncPassword_ = nullptr;
     QPushButton *syncNow_ = nullptr;
     QLabel *syncState_ = nullptr;
     std::array<QToolButton *, 8> colorButtons_{};

@@ -10,6 +10,7 @@
 #include "settings/SyncPlace.h"
 #include "support/FailingStore.h"
 #include "support/QtPrinting.h"
+#include "sync/SecretStore.h"
 
 #include <QTemporaryDir>
 
@@ -56,6 +57,7 @@ protected:
     FakeSyncOperations::Log log;
     FakeSyncOperations *fake = nullptr;
     SyncPlace madeFor;
+    MemorySecretStore secrets;
     ShellSyncController controller{[this]() -> OLBenutzerEinstellungen & { return settings; }, dialogs,
         [this](const SyncPlace &place, ObjectContext &,
             const QString &) -> Result<std::unique_ptr<SyncOperations>> {
@@ -64,7 +66,8 @@ protected:
             auto made = std::make_unique<FakeSyncOperations>(log);
             fake = made.get();
             return std::unique_ptr<SyncOperations>(std::move(made));
-        }};
+        },
+        {}, &secrets};
     AppDelegate shell{store.take(), folder.path(), settings, shared, controller, dialogs, [] {}};
 };
 
@@ -255,6 +258,16 @@ TEST_F(ShellSyncControllerTest, APlaceChosenWhileDetachedIsTheOneAttachedTo)
     EXPECT_EQ(log.made, 2);
     EXPECT_EQ(madeFor, other);
     EXPECT_EQ(log.calls, (QStringList{"detach", "attach"}));
+}
+
+TEST_F(ShellSyncControllerTest, AServersPasswordIsKeptByAddressAndUserInTheSecretStore)
+{
+    const SyncPlace server{
+        SyncPlace::Kind::webdav, QStringLiteral("https://dav.example.org/me"), QStringLiteral("me")};
+    ASSERT_TRUE(controller.keepPassword(server, QStringLiteral("s3cret")));
+    EXPECT_EQ(secrets.password(server.address, server.user).value(),
+        std::optional<QString>(QStringLiteral("s3cret")));
+    EXPECT_EQ(secrets.password(server.address, QStringLiteral("you")).value(), std::nullopt);
 }
 
 } // namespace

@@ -75,6 +75,35 @@ TEST_F(SyncBoxPresenterTest, AnotherPlaceMovesARunningSynchronisationOnlyWhenItC
     EXPECT_EQ(box.kind(), Kind::webdav);
 }
 
+// A password given with a server goes to the keyring through the controller, before the place is
+// kept; a refused one changes nothing, and a folder's field has none to give.
+TEST_F(SyncBoxPresenterTest, AServersPasswordGoesToTheKeyringAndNeverToTheSettings)
+{
+    settings.setVerwendeiCloudSync(true);
+    ASSERT_TRUE(box.usePlace(Kind::webdav, "https://dav.example.org/me", "me", "s3cret"));
+    EXPECT_EQ(sync.keptPasswords, QStringList{"https://dav.example.org/me me s3cret"});
+    EXPECT_EQ(sync.calls, QStringList{"placeChanged"});
+
+    sync.calls.clear();
+    ASSERT_TRUE(box.usePlace(Kind::webdav, "https://dav.example.org/me", "me", "n3w"));
+    EXPECT_EQ(sync.calls, QStringList{"synchronize"}) << "the same place tries the new password at once";
+    ASSERT_TRUE(box.usePlace(Kind::webdav, "https://dav.example.org/me", "me", {}));
+    EXPECT_EQ(sync.keptPasswords.size(), 2) << "an empty field keeps the password kept";
+
+    sync.refusePasswords = true;
+    EXPECT_FALSE(box.usePlace(Kind::webdav, "https://other.example.org", "you", "pw"));
+    EXPECT_EQ(reloaded().address, "https://dav.example.org/me") << "a refused password keeps the old place";
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+
+    ASSERT_TRUE(box.usePlace(Kind::folder, "/srv/sync", {}, "ignored"));
+    EXPECT_EQ(sync.keptPasswords.size(), 2) << "a folder has no password";
+    QFile file(settings.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    for (const char *password : {"s3cret", "n3w", "pw", "ignored"})
+        EXPECT_FALSE(stored.contains(password)) << password;
+}
+
 TEST_F(SyncBoxPresenterTest, TheStateAndSyncNowFollowTheSettingThePlaceAndTheWork)
 {
     const auto activity = [](SyncState state, QString failure = {}) {
