@@ -249,9 +249,9 @@ void RecordsViewPresenter::sortChosenByUser(int tag)
 
 RecordsViewPresenter::Totals RecordsViewPresenter::totals() const
 {
-    const std::uint64_t arrangement = records_.contentNumber();
-    if (!totals_ || totals_->contentNumber != arrangement)
-        totals_ = CachedTotals{arrangement, RecordListTotals::of(records_.arrangedObjects())};
+    if (std::optional<Totals> known = knownTotals())
+        return *known;
+    totals_ = CachedTotals{records_.contentNumber(), RecordListTotals::of(records_.arrangedObjects())};
     return shown(totals_->sums);
 }
 

@@ -19,7 +19,6 @@ public:
     DateTimeField(TimeInput::Precision precision, const QString &accessibleName, QWidget *parent = nullptr);
 
     void setTimestamp(Timestamp t);
-    Timestamp timestamp() const { return shown_; }
 
     QLineEdit *lineEdit() const { return edit_; }
     QToolButton *calendarButton() const { return calendarButton_; }
