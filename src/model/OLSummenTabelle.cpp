@@ -31,11 +31,7 @@ void prefetchObject(const OLEintrag *record)
 
 void prefetchBlocks(const OLEintrag *record)
 {
-    using namespace EntityLayout;
-    record->prefetchLinks();
-    __builtin_prefetch(&record->primitiveValue(stundensatz));
-    __builtin_prefetch(&record->primitiveValue(abzugTyp));
-    __builtin_prefetch(&record->primitiveValue(billingEnd));
+    record->prefetchStorage();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <utility>
 
@@ -29,16 +30,25 @@ constexpr std::size_t roundedUp(std::size_t bytes, std::size_t alignment)
 } // namespace
 
 thread_local ManagedObject::Placement *ManagedObject::Placement::current_ = nullptr;
+const Value ManagedObject::absentValue;
 
-static_assert(alignof(Value) <= alignof(std::max_align_t) && alignof(Targets) <= alignof(Value));
-static_assert(sizeof(Value) % alignof(Targets) == 0);
+// The storage is the links, the lists of the to-many links, then the value slots.
+static_assert(alignof(Value) <= alignof(std::max_align_t) && alignof(Targets) <= sizeof(void *)
+    && alignof(Value) <= sizeof(void *));
 
-ManagedObject::Placement::Placement(ObjectArena &arena, const EntityDescription &entity)
+ManagedObject::Placement::Placement(
+    ObjectArena &arena, const EntityDescription &entity, std::uint32_t valueSlots)
     : arena_(arena)
     , entity_(entity)
+    , valueSlots_(valueSlots & everyAttribute(entity))
     , outer_(current_)
 {
     current_ = this;
+}
+
+ManagedObject::Placement::Placement(ObjectArena &arena, const EntityDescription &entity)
+    : Placement(arena, entity, everyAttribute(entity))
+{
 }
 
 ManagedObject::Placement::~Placement()
@@ -52,7 +62,7 @@ void *ManagedObject::operator new(std::size_t bytes)
     if (!placement || placement->piece_)
         return ::operator new(bytes);
     const std::size_t objectBytes = roundedUp(bytes, alignof(std::max_align_t));
-    placement->pieceBytes_ = objectBytes + storageBytes(placement->entity_);
+    placement->pieceBytes_ = objectBytes + storageBytes(placement->entity_, placement->valueSlots_);
     placement->piece_ = static_cast<std::byte *>(
         placement->arena_.allocate(placement->pieceBytes_, alignof(std::max_align_t)));
     placement->storage_ = placement->piece_ + objectBytes;
@@ -70,33 +80,41 @@ void ManagedObject::operator delete(void *memory)
 ManagedObject::ManagedObject(const EntityDescription &entity)
     : entity_(&entity)
 {
+    assert(entity.attributes.size() <= maxAttributes);
     std::byte *storage = nullptr;
+    std::uint32_t valueSlots = everyAttribute(entity);
     if (Placement *placement = Placement::current_; placement && placement->storage_) {
         const auto *self = reinterpret_cast<const std::byte *>(this);
         if (self >= placement->piece_ && self < placement->storage_) {
             pieceBytes_ = std::uint32_t(placement->pieceBytes_);
-            if (&entity == &placement->entity_)
+            if (&entity == &placement->entity_) {
                 storage = std::exchange(placement->storage_, nullptr);
+                valueSlots = placement->valueSlots_;
+            }
         }
     }
     if (!storage) {
-        storage = static_cast<std::byte *>(::operator new(storageBytes(entity)));
+        storage = static_cast<std::byte *>(::operator new(storageBytes(entity, valueSlots)));
         ownsStorage_ = true;
     }
-    initializeStorage(storage);
+    initializeStorage(storage, valueSlots);
 }
 
-std::size_t ManagedObject::storageBytes(const EntityDescription &entity)
+std::uint32_t ManagedObject::everyAttribute(const EntityDescription &entity)
 {
-    return entity.attributes.size() * sizeof(Value) + entity.relationships.size() * sizeof(Link)
-        + toManyCount(entity) * sizeof(Targets);
+    const std::size_t count = std::min(entity.attributes.size(), maxAttributes);
+    return count == maxAttributes ? ~std::uint32_t(0) : (std::uint32_t(1) << count) - 1;
 }
 
-void ManagedObject::initializeStorage(std::byte *storage)
+std::size_t ManagedObject::storageBytes(const EntityDescription &entity, std::uint32_t valueSlots)
 {
-    attributes_ = reinterpret_cast<Value *>(storage);
-    std::uninitialized_default_construct_n(attributes_, entity_->attributes.size());
-    links_ = reinterpret_cast<Link *>(storage + entity_->attributes.size() * sizeof(Value));
+    return entity.relationships.size() * sizeof(Link) + toManyCount(entity) * sizeof(Targets)
+        + std::size_t(std::popcount(valueSlots)) * sizeof(Value);
+}
+
+void ManagedObject::initializeStorage(std::byte *storage, std::uint32_t valueSlots)
+{
+    links_ = reinterpret_cast<Link *>(storage);
     auto *lists = reinterpret_cast<Targets *>(links_ + entity_->relationships.size());
     for (std::size_t r = 0; r < entity_->relationships.size(); ++r) {
         if (entity_->relationships[r].toMany)
@@ -104,6 +122,40 @@ void ManagedObject::initializeStorage(std::byte *storage)
         else
             links_[r].one = nullptr;
     }
+    values_ = reinterpret_cast<Value *>(lists);
+    valueSlots_ = valueSlots;
+    std::uninitialized_default_construct_n(values_, std::popcount(valueSlots));
+}
+
+void ManagedObject::makeEveryValueSlot()
+{
+    const std::size_t count = entity_->attributes.size();
+    auto *every = static_cast<Value *>(::operator new(count * sizeof(Value)));
+    Value *from = values_;
+    for (std::size_t a = 0; a < count; ++a) {
+        if (valueSlots_ & (std::uint32_t(1) << a))
+            new (every + a) Value(std::move(*from++));
+        else
+            new (every + a) Value();
+    }
+    const std::size_t had = std::size_t(std::popcount(valueSlots_));
+    std::destroy_n(values_, had);
+    if (ownsValues_)
+        ::operator delete(values_);
+    else if (!ownsStorage_)
+        ObjectArena::retire(values_, had * sizeof(Value));
+    values_ = every;
+    valueSlots_ = everyAttribute(*entity_);
+    ownsValues_ = true;
+}
+
+void ManagedObject::prefetchStorage() const
+{
+    __builtin_prefetch(links_);
+    const auto *begin = reinterpret_cast<const std::byte *>(values_);
+    const std::byte *end = begin + std::size_t(std::popcount(valueSlots_)) * sizeof(Value);
+    for (const std::byte *line = begin + 64; line < end; line += 64)
+        __builtin_prefetch(line);
 }
 
 ManagedObject::~ManagedObject()
@@ -111,9 +163,11 @@ ManagedObject::~ManagedObject()
     for (std::size_t r = 0; r < entity_->relationships.size(); ++r)
         if (entity_->relationships[r].toMany)
             std::destroy_at(links_[r].many);
-    std::destroy_n(attributes_, entity_->attributes.size());
+    std::destroy_n(values_, std::popcount(valueSlots_));
+    if (ownsValues_)
+        ::operator delete(values_);
     if (ownsStorage_)
-        ::operator delete(attributes_);
+        ::operator delete(links_);
 }
 
 void ManagedObject::destroy(ManagedObject *object)
@@ -124,19 +178,16 @@ void ManagedObject::destroy(ManagedObject *object)
         delete object;
         return;
     }
-    // The piece ends where the storage ends, when the object holds the storage of its piece.
-    std::byte *piece = nullptr;
+    // The piece begins where the complete object does.
+    auto *piece = static_cast<std::byte *>(dynamic_cast<void *>(object));
     const std::size_t bytes = object->pieceBytes_;
-    if (!object->ownsStorage_)
-        piece = reinterpret_cast<std::byte *>(object->attributes_) + storageBytes(*object->entity_) - bytes;
     object->~ManagedObject();
-    if (piece)
-        ObjectArena::retire(piece, bytes);
+    ObjectArena::retire(piece, bytes);
 }
 
 void ManagedObject::setPrimitiveValue(int attributeIndex, Value value)
 {
-    if (attributes_[std::size_t(attributeIndex)] == value)
+    if (primitiveValue(attributeIndex) == value)
         return;
     setPrimitiveValueQuietly(attributeIndex, std::move(value));
     didChange(entity_->attributes[std::size_t(attributeIndex)].name);
@@ -144,10 +195,16 @@ void ManagedObject::setPrimitiveValue(int attributeIndex, Value value)
 
 void ManagedObject::setPrimitiveValueQuietly(int attributeIndex, Value value)
 {
-    Value &slot = attributes_[std::size_t(attributeIndex)];
+    Value *slot = valueSlot(attributeIndex);
+    if (!slot) {
+        if (isAbsent(value))
+            return;
+        makeEveryValueSlot();
+        slot = valueSlot(attributeIndex);
+    }
     if (context_)
-        context_->valueWillChange(this, attributeIndex, slot, value);
-    slot = std::move(value);
+        context_->valueWillChange(this, attributeIndex, *slot, value);
+    *slot = std::move(value);
 }
 
 int ManagedObject::inverseIndexOf(int relationshipIndex, const ManagedObject &target) const
@@ -243,7 +300,7 @@ Value ManagedObject::value(std::string_view key) const
 std::optional<Value> ManagedObject::storedValue(std::string_view key) const
 {
     if (int index = entity_->attributeIndex(key); index >= 0)
-        return attributes_[std::size_t(index)];
+        return primitiveValue(index);
     if (int index = entity_->relationshipIndex(key);
         index >= 0 && !entity_->relationships[std::size_t(index)].toMany) {
         if (ManagedObject *target = links_[std::size_t(index)].one)
@@ -296,7 +353,7 @@ QString ManagedObject::uniqueIdentifier() const
     const int index = entity_->attributeIndex(uniqueIdentifierKey);
     if (index < 0)
         return {};
-    const QString *text = std::get_if<QString>(&attributes_[std::size_t(index)]);
+    const QString *text = std::get_if<QString>(&primitiveValue(index));
     return text ? *text : QString();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,9 @@ class ObjectContext;
 // marks the object as changed in its context and is announced to observers under the key's name.
 // The objects of a context live in its arena, each in one piece with its values and links (see
 // Placement); an object made anywhere else lives on the heap and keeps its values in a block of
-// its own.
+// its own. An object loaded from the store has room only for the values it holds (most attributes
+// of most objects are absent); the first present value given to one of the others moves its values
+// to a block with room for every attribute.
 class ManagedObject : public KeyObservable {
 public:
     explicit ManagedObject(const EntityDescription &entity);
@@ -38,8 +41,13 @@ public:
     std::string_view entityName() const { return entity_->name; }
     ObjectContext *context() const { return context_; }
 
-    // Stored attributes, by their index in entity().attributes.
-    const Value &primitiveValue(int attributeIndex) const { return attributes_[std::size_t(attributeIndex)]; }
+    // Stored attributes, by their index in entity().attributes. The reference lasts until the next
+    // change of one of the object's attributes.
+    const Value &primitiveValue(int attributeIndex) const
+    {
+        const Value *slot = valueSlot(attributeIndex);
+        return slot ? *slot : absentValue;
+    }
     void setPrimitiveValue(int attributeIndex, Value value);
 
     // Relationships, by their index in entity().relationships. An absent to-one is nullptr.
@@ -48,8 +56,8 @@ public:
     {
         return *links_[std::size_t(relationshipIndex)].many;
     }
-    // Asks memory for the object's links ahead of reading them, in scans over many objects.
-    void prefetchLinks() const { __builtin_prefetch(links_); }
+    // Asks memory for the object's links and values ahead of reading them, in scans over many objects.
+    void prefetchStorage() const;
     void setToOne(int relationshipIndex, ManagedObject *target);
     void addToMany(int relationshipIndex, ManagedObject *target);
     void removeFromMany(int relationshipIndex, ManagedObject *target);
@@ -89,11 +97,16 @@ protected:
 private:
     friend class ObjectContext;
 
+    // The most attributes an entity can have: one bit each in the mask of an object's value slots.
+    static constexpr std::size_t maxAttributes = 32;
+
     // While a placement lives on a thread, the one object that a factory makes there with a plain
-    // `new` takes its memory from the arena: the object of `entity` with its values and links
-    // behind it, in one piece. The context holds one around each call of a factory.
+    // `new` takes its memory from the arena: the object of `entity` with its links and the slots
+    // of the attributes in `valueSlots` (a bit for each; every attribute unless told) behind it, in
+    // one piece. The context holds one around each call of a factory.
     class Placement {
     public:
+        Placement(ObjectArena &arena, const EntityDescription &entity, std::uint32_t valueSlots);
         Placement(ObjectArena &arena, const EntityDescription &entity);
         ~Placement();
         Placement(const Placement &) = delete;
@@ -105,6 +118,7 @@ private:
         static thread_local Placement *current_;
         ObjectArena &arena_;
         const EntityDescription &entity_;
+        std::uint32_t valueSlots_;
         Placement *outer_;
         // The piece handed out, and the room for values and links at its end until the object's
         // constructor takes it.
@@ -122,9 +136,24 @@ private:
         ManagedObject *one;
         std::vector<ManagedObject *> *many;
     };
-    // Bytes of the values, links and lists of an object of the entity.
-    static std::size_t storageBytes(const EntityDescription &entity);
-    void initializeStorage(std::byte *storage);
+    // Bytes of the links, lists and value slots of an object of the entity.
+    static std::size_t storageBytes(const EntityDescription &entity, std::uint32_t valueSlots);
+    static std::uint32_t everyAttribute(const EntityDescription &entity);
+    void initializeStorage(std::byte *storage, std::uint32_t valueSlots);
+
+    // The slot of an attribute; nullptr when the object has none (the value is absent). The slots
+    // lie in attribute order, so an attribute's is behind those of the attributes before it.
+    Value *valueSlot(int attributeIndex) const
+    {
+        const std::uint32_t bit = std::uint32_t(1) << attributeIndex;
+        if (!(valueSlots_ & bit))
+            return nullptr;
+        return values_ + std::popcount(valueSlots_ & (bit - 1));
+    }
+    // Gives every attribute a slot, in a block of the object's own.
+    void makeEveryValueSlot();
+
+    static const Value absentValue;
 
     void didChange(std::string_view key);
     // Changes this side of a relationship only; the public setters call it for both sides.
@@ -134,13 +163,17 @@ private:
 
     const EntityDescription *entity_;
     ObjectContext *context_ = nullptr;
-    Value *attributes_ = nullptr;
     Link *links_ = nullptr;
+    Value *values_ = nullptr;
     std::int64_t storeId_ = 0;
     // The bytes of the object's piece in an arena; 0 when it lives on the heap.
     std::uint32_t pieceBytes_ = 0;
-    // Whether the storage is a heap block of the object's own.
+    // A bit for each attribute that has a slot in values_.
+    std::uint32_t valueSlots_ = 0;
+    // Whether the links (and values) are a heap block of the object's own.
     bool ownsStorage_ = false;
+    // Whether the values moved to a heap block of their own.
+    bool ownsValues_ = false;
 };
 
 // Owns an object of a context, ending it as ManagedObject::destroy does.

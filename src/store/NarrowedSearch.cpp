@@ -76,7 +76,10 @@ std::optional<std::span<const TimestampIndex::Entry>> ObjectContext::State::best
         const int attribute = description.attributeIndex(bound->key);
         if (attribute < 0 || description.attributes[std::size_t(attribute)].type != AttributeType::Timestamp)
             continue;
-        std::span<const TimestampIndex::Entry> within = timestampIndex(entity, attribute).entries();
+        const TimestampIndex *index = timestampIndex(entity, attribute);
+        if (!index)
+            continue;
+        std::span<const TimestampIndex::Entry> within = index->entries();
         for (const Predicate::TimeBound &each : bounds)
             if (sameKey(each))
                 within = each.lower ? TimestampIndex::from(within, each.time, each.inclusive)
@@ -87,20 +90,25 @@ std::optional<std::span<const TimestampIndex::Entry>> ObjectContext::State::best
     return best;
 }
 
-// The index of a timestamp attribute, built from the live objects the first time it is asked for.
-const TimestampIndex &ObjectContext::State::timestampIndex(const EntityObjects &entity, int attribute) const
+// The index of a timestamp attribute, built from the live objects the second time it is asked
+// for; nothing the first time. Building one costs a pass over every object and a sort, more than
+// the one scan of a fetch that asks once (the records view's first show, a command of
+// chronell-cli); a fetch that comes again finds it.
+const TimestampIndex *ObjectContext::State::timestampIndex(const EntityObjects &entity, int attribute) const
 {
     const std::pair<std::size_t, int> key{std::size_t(&entity - entities.data()), attribute};
     auto it = timestampIndexes.find(key);
     if (it == timestampIndexes.end()) {
+        if (timestampIndexesAskedFor.insert(key).second)
+            return nullptr;
         std::vector<TimestampIndex::Entry> entries;
         forEachLive(entity, nullptr, [&](ManagedObject *object) {
-            if (const Timestamp *time = std::get_if<Timestamp>(&object->attributes_[std::size_t(attribute)]))
+            if (const Timestamp *time = std::get_if<Timestamp>(&object->primitiveValue(attribute)))
                 entries.push_back({*time, object->storeId_, object});
         });
         it = timestampIndexes.emplace(key, TimestampIndex(std::move(entries))).first;
     }
-    return it->second;
+    return &it->second;
 }
 
 // Takes a deleted object out of every index of its entity.
@@ -109,7 +117,7 @@ void ObjectContext::State::removeFromIndexes(const ManagedObject &object)
     const std::size_t entityIndex = indexOf(object.entity());
     for (auto &[key, index] : timestampIndexes)
         if (key.first == entityIndex)
-            if (const Timestamp *time = std::get_if<Timestamp>(&object.attributes_[std::size_t(key.second)]))
+            if (const Timestamp *time = std::get_if<Timestamp>(&object.primitiveValue(key.second)))
                 index.remove(*time, object.storeId_);
 }
 

@@ -55,9 +55,9 @@ EntityObjects *ObjectContext::State::entity(std::string_view name)
     return nullptr;
 }
 
-OwnedObject ObjectContext::State::makeObject(const EntityObjects &entity)
+OwnedObject ObjectContext::State::makeObject(const EntityObjects &entity, std::uint32_t valueSlots)
 {
-    const ManagedObject::Placement placement(arena, *entity.entityClass.description);
+    const ManagedObject::Placement placement(arena, *entity.entityClass.description, valueSlots);
     return OwnedObject(entity.entityClass.create().release());
 }
 
@@ -175,12 +175,21 @@ Status ObjectContext::State::loadRows(MissingTargets &missing)
         for (std::size_t r = 0; r < description.relationships.size(); ++r)
             if (!description.relationships[r].toMany)
                 toOneIndexes.push_back(int(r));
+        // An object read from the store gets slots for the values it holds only.
+        std::vector<Value> values(description.attributes.size());
         Status read = store->readObjects(e, [&](const StoredRow &row) {
-            OwnedObject object = makeObject(entity);
+            std::uint32_t present = 0;
+            for (std::size_t a = 0; a < values.size(); ++a) {
+                values[a] = row.attribute(int(a));
+                if (!isAbsent(values[a]))
+                    present |= std::uint32_t(1) << a;
+            }
+            OwnedObject object = makeObject(entity, present);
             object->storeId_ = row.id();
-            for (std::size_t a = 0; a < description.attributes.size(); ++a)
-                if (Value value = row.attribute(int(a)); !isAbsent(value))
-                    object->attributes_[a] = std::move(value);
+            Value *slot = object->values_;
+            for (std::size_t a = 0; a < values.size(); ++a)
+                if (present & (std::uint32_t(1) << a))
+                    *slot++ = std::move(values[a]);
             for (int r : toOneIndexes) {
                 const std::int64_t target = row.toOneId(r);
                 const RelationshipEnd &end = entity.ends[std::size_t(r)];

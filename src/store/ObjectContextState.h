@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -56,8 +57,10 @@ struct ObjectContext::State {
     // Inserted and deleted again before any save: never written, freed at the next save.
     PendingSet discarded;
 
-    // Built when a fetch first asks for one: (entity, attribute) to the index of that attribute.
+    // Built when a fetch asks for one the second time: (entity, attribute) to the index of that
+    // attribute, and the indexes asked for once.
     mutable std::map<std::pair<std::size_t, int>, TimestampIndex> timestampIndexes;
+    mutable std::set<std::pair<std::size_t, int>> timestampIndexesAskedFor;
 
     std::vector<std::pair<Token, SaveObserver>> observers;
     std::vector<std::pair<Token, ContentObserver>> contentObservers;
@@ -68,8 +71,8 @@ struct ObjectContext::State {
     explicit State(std::span<const EntityClass> classes);
 
     EntityObjects *entity(std::string_view name);
-    // A new object of the entity, in the arena.
-    OwnedObject makeObject(const EntityObjects &entity);
+    // A new object of the entity in the arena, with slots for the attributes in `valueSlots`.
+    OwnedObject makeObject(const EntityObjects &entity, std::uint32_t valueSlots = ~std::uint32_t(0));
     std::size_t indexOf(const EntityDescription &description) const;
 
     bool isGone(ManagedObject *object) const
@@ -110,7 +113,7 @@ struct ObjectContext::State {
         const EntityObjects &entity, const Predicate &predicate, std::size_t fewerThan) const;
     std::optional<std::span<const TimestampIndex::Entry>> bestTimeRange(
         const EntityObjects &entity, const Predicate &predicate, std::size_t fewerThan) const;
-    const TimestampIndex &timestampIndex(const EntityObjects &entity, int attribute) const;
+    const TimestampIndex *timestampIndex(const EntityObjects &entity, int attribute) const;
     void removeFromIndexes(const ManagedObject &object);
 
     template <typename Visit>
@@ -158,7 +161,8 @@ struct ObjectContext::State {
         void prefetch(const ManagedObject &object) const
         {
             for (std::size_t index : attributes)
-                prefetchRange(&object.attributes_[index], sizeof(Value));
+                if (const Value *slot = object.valueSlot(int(index)))
+                    prefetchRange(slot, sizeof(Value));
             for (std::size_t index : links)
                 prefetchRange(&object.links_[index], sizeof(ManagedObject::Link));
         }

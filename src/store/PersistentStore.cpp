@@ -1,6 +1,7 @@
 #include "store/PersistentStore.h"
 
 #include "store/ManagedObject.h"
+#include "store/RepeatedTexts.h"
 #include "store/StoreErrors.h"
 #include "store/StoreLock.h"
 #include "store/StoreSchema.h"
@@ -151,7 +152,7 @@ Value StoredRow::attribute(int attributeIndex) const
         return std::monostate{};
     switch (table_.entity->attributes[std::size_t(attributeIndex)].type) {
     case AttributeType::Text:
-        return column.text();
+        return texts_.text(column.utf8());
     case AttributeType::Integer:
         return column.integer();
     case AttributeType::Boolean:
@@ -408,7 +409,8 @@ Status PersistentStore::readObjects(
     Result<Statement> select = s.database.prepare(s.selectSql(table));
     if (!select)
         return select.error();
-    const StoredRow row(select.value(), table);
+    RepeatedTexts texts;
+    const StoredRow row(select.value(), table, texts);
     return select->forEachRow([&] { each(row); });
 }
 

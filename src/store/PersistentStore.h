@@ -16,6 +16,7 @@ class ManagedObject;
 struct sqlite3;
 class Statement;
 struct EntityTable;
+class RepeatedTexts;
 
 // One row of an entity's table as the context loads it.
 class StoredRow {
@@ -27,13 +28,15 @@ public:
 
 private:
     friend class PersistentStore;
-    StoredRow(const Statement &statement, const EntityTable &table)
+    StoredRow(const Statement &statement, const EntityTable &table, RepeatedTexts &texts)
         : statement_(statement)
         , table_(table)
+        , texts_(texts)
     {
     }
     const Statement &statement_;
     const EntityTable &table_;
+    RepeatedTexts &texts_;
 };
 
 // A pair of a to-many relationship kept in a join table, both sides by row id.

@@ -10,7 +10,7 @@ class ManagedObject;
 
 // The objects of one entity that hold a timestamp in one attribute, in the order of that timestamp
 // (then of their ids), so that the objects of a period are found without reading every object. The
-// context builds one the first time a fetch can use it and keeps it in step with every change.
+// context builds one the second time a fetch can use it and keeps it in step with every change.
 class TimestampIndex {
 public:
     struct Entry {

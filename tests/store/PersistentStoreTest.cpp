@@ -1,6 +1,7 @@
 #include "store/StoreTestEntities.h"
 
 #include "store/StoreErrors.h"
+#include "store/predicate/Predicate.h"
 #include "support/DecimalLiteral.h"
 #include "util/Clock.h"
 
@@ -80,6 +81,61 @@ TEST_F(PersistentStoreTest, EveryAttributeTypeSurvivesSaveAndReopen)
     // NaN is not absent, and a zero is not absent either.
     EXPECT_TRUE(std::get<Decimal>(objects[10]->value("amount")).isNaN());
     EXPECT_FALSE(isAbsent(objects[9]->value("amount")));
+}
+
+// Objects read back hold only the values they have; each later takes values for the others, drops
+// its own, and keeps the rest, with period fetches and the file following. Texts that recur across
+// rows come back as equal, separate values.
+TEST_F(PersistentStoreTest, ObjectsReadBackTakeValuesForAttributesTheyHadNone)
+{
+    const Timestamp noon = Timestamp::fromSecondsSinceEpoch(1'600'000'000);
+    {
+        std::unique_ptr<ObjectContext> context = file.open();
+        for (const char *name : {"sparse", "twin", "full"}) {
+            ManagedObject *object = context->insertNewObject("Parent");
+            object->setValue("name", QString("Meeting"));
+            object->setValue("count", std::int64_t(7));
+            if (std::string_view(name) == "full") {
+                object->setValue("amount", dec("2.50"));
+                object->setValue("when", noon);
+            }
+        }
+        ASSERT_TRUE(context->save().ok());
+    }
+    const Timestamp later = noon.addingSeconds(3600);
+    const Predicate aroundLater = Predicate::parse("when >= %@ AND when <= %@", {later, later}).value();
+    {
+        std::unique_ptr<ObjectContext> context = file.open();
+        std::vector<ManagedObject *> objects = context->fetch("Parent");
+        ASSERT_EQ(objects.size(), 3u);
+        ManagedObject *sparse = objects[0];
+        // Two fetches of a period: the second may read an index of "when".
+        EXPECT_TRUE(context->fetch("Parent", &aroundLater).empty());
+        EXPECT_TRUE(context->fetch("Parent", &aroundLater).empty());
+
+        sparse->setValue("when", later);
+        sparse->setValue("amount", dec("0.1"));
+        sparse->setValue("flag", true);
+        sparse->setValue("count", std::monostate{});
+        sparse->setValue("name", QString("Call"));
+        EXPECT_EQ(sparse->value("when"), Value(later));
+        EXPECT_EQ(sparse->value("amount"), Value(dec("0.1")));
+        EXPECT_EQ(sparse->value("flag"), Value(true));
+        EXPECT_TRUE(isAbsent(sparse->value("count")));
+        EXPECT_TRUE(isAbsent(sparse->value("ratio")));
+        EXPECT_EQ(objects[1]->value("name"), Value(QString("Meeting")));
+        EXPECT_EQ(objects[2]->value("amount"), Value(dec("2.50")));
+        EXPECT_EQ(context->fetch("Parent", &aroundLater), std::vector<ManagedObject *>{sparse});
+        ASSERT_TRUE(context->save().ok());
+    }
+    std::unique_ptr<ObjectContext> reopened = file.open();
+    ManagedObject *sparse = reopened->fetch("Parent").front();
+    EXPECT_EQ(sparse->value("name"), Value(QString("Call")));
+    EXPECT_EQ(sparse->value("when"), Value(later));
+    EXPECT_EQ(sparse->value("amount"), Value(dec("0.1")));
+    EXPECT_EQ(sparse->value("flag"), Value(true));
+    EXPECT_TRUE(isAbsent(sparse->value("count")));
+    EXPECT_EQ(reopened->fetch("Parent", &aroundLater), std::vector<ManagedObject *>{sparse});
 }
 
 TEST_F(PersistentStoreTest, RelationshipsAndTheirInversesSurviveReopen)
