@@ -63,13 +63,41 @@ int digitCount(const Wide &value)
     return value >= widePowerOfTen(estimate) ? estimate + 1 : estimate;
 }
 
+// Divides in place by a divisor of one limb and returns the remainder: a limb at a time from the
+// top, each a division of two limbs by one whose quotient fits a limb. boost's division of a wide
+// number by a limb goes through its general code and copies the number on the way.
+std::uint64_t divideByLimb(Wide &value, std::uint64_t divisor)
+{
+    static_assert(sizeof(boost::multiprecision::limb_type) == sizeof(std::uint64_t));
+    auto &backend = value.backend();
+    boost::multiprecision::limb_type *limbs = backend.limbs();
+    std::uint64_t rest = 0;
+    for (std::size_t i = backend.size(); i-- > 0;) {
+#if defined(__x86_64__)
+        // rest < divisor, so the quotient fits one limb: the processor's own division.
+        std::uint64_t quotient;
+        asm("divq %[divisor]"
+            : "=a"(quotient), "=d"(rest)
+            : "a"(std::uint64_t(limbs[i])), "d"(rest), [divisor] "rm"(divisor));
+        limbs[i] = quotient;
+#else
+        const unsigned __int128 current = (static_cast<unsigned __int128>(rest) << 64) | limbs[i];
+        limbs[i] = std::uint64_t(current / divisor);
+        rest = std::uint64_t(current % divisor);
+#endif
+    }
+    backend.normalize();
+    return rest;
+}
+
 // Divisions by a single 64-bit limb are far cheaper than by a 256-bit power of ten.
 Wide dividedByPowerOfTen(Wide value, int exponent)
 {
     constexpr int limbDigits = 19;
     for (; exponent > limbDigits; exponent -= limbDigits)
-        value /= std::uint64_t(powersOfTen[limbDigits]);
-    return value / std::uint64_t(powersOfTen[std::size_t(exponent)]);
+        divideByLimb(value, std::uint64_t(powersOfTen[limbDigits]));
+    divideByLimb(value, std::uint64_t(powersOfTen[std::size_t(exponent)]));
+    return value;
 }
 
 Mantissa toMantissa(const Wide &value)
@@ -96,10 +124,11 @@ Rounded roundHalfUp(const Wide &magnitude, std::int64_t exponent)
     if (drop > digits)
         return {0, Decimal::minExponent};
 
-    const Wide kept = dividedByPowerOfTen(magnitude, int(drop - 1));
-    Mantissa mantissa = toMantissa(kept / 10);
+    Wide kept = dividedByPowerOfTen(magnitude, int(drop - 1));
+    const std::uint64_t firstDropped = divideByLimb(kept, 10);
+    Mantissa mantissa = toMantissa(kept);
     std::int64_t resultExponent = exponent + drop;
-    if (kept % 10 >= 5 && ++mantissa == mantissaLimit) {
+    if (firstDropped >= 5 && ++mantissa == mantissaLimit) {
         mantissa = powersOfTen[Decimal::maxDigits - 1];
         ++resultExponent;
     }
@@ -385,7 +414,12 @@ Decimal Decimal::operator/(const Decimal &other) const
     // Scaled so that the quotient has at least 39 digits: 38 to keep and the one that rounds. The
     // truncated quotient has the exact leading digits, which is all rounding half up looks at.
     const int scale = maxDigits + 1 + digitCount(other.mantissa_) - digitCount(mantissa_);
-    const Wide quotient = wide(mantissa_) * widePowerOfTen(scale) / wide(other.mantissa_);
+    // A divisor of one limb (3600 seconds an hour, most rates) is divided limb by limb.
+    Wide quotient = wide(mantissa_) * widePowerOfTen(scale);
+    if (other.mantissa_ >> 64 == 0)
+        divideByLimb(quotient, std::uint64_t(other.mantissa_));
+    else
+        quotient /= wide(other.mantissa_);
     Decimal result = DecimalParts::fromWide(
         negative_ != other.negative_, quotient, std::int64_t(exponent_) - other.exponent_ - scale);
     Mantissa mantissa = result.mantissa_;
