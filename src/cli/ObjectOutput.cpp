@@ -8,6 +8,7 @@
 #include "cli/ValueForms.h"
 #include "model/ListColumns.h"
 #include "model/OLEintrag.h"
+#include "model/OLLevelEntity.h"
 #include "util/DateTexts.h"
 #include "util/DecimalFormatting.h"
 
@@ -43,8 +44,12 @@ QString cellText(const Value &value)
 
 } // namespace
 
+// Each output reads the totals of a level once: the duration, revenue and their texts come from one
+// walk over its records.
+
 void json(JsonWriter &writer, const ManagedObject &object)
 {
+    const OLLevelEntity::TotalsSnapshot totals;
     writer.beginObject();
     for (std::string_view key : PropertyKeys::of(object.entityName())) {
         writer.key(key);
@@ -55,6 +60,7 @@ void json(JsonWriter &writer, const ManagedObject &object)
 
 void showText(QTextStream &out, const ManagedObject &object)
 {
+    const OLLevelEntity::TotalsSnapshot totals;
     const std::span<const std::string_view> keys = PropertyKeys::of(object.entityName());
     std::size_t width = 0;
     for (std::string_view key : keys)
@@ -68,6 +74,7 @@ void showText(QTextStream &out, const ManagedObject &object)
 
 void table(QTextStream &out, std::string_view entityName, std::span<ManagedObject *const> objects)
 {
+    const OLLevelEntity::TotalsSnapshot totals;
     const std::span<const ListColumn> shown = ListColumns::of(entityName);
     std::vector<ListColumn> columns(shown.begin(), shown.end());
     columns.push_back(identifier);

@@ -35,8 +35,6 @@ public:
     // The task's row in the data shared with the widget: identifier, name, job's name, note.
     QStringList erstelleArray() const;
 
-    double totalSeconds() const override;
-    Summen summen() const override;
     // The records that the current filter lets through, archived ones left out; all without a filter.
     std::vector<OLEintrag *> eintraegeFiltered() const;
     double totalSecondsFiltered() const override;
@@ -44,6 +42,8 @@ public:
     Value value(std::string_view key) const override;
 
 protected:
+    Summen computedSummen() const override;
+    double computedSeconds() const override;
     std::vector<OLBillableEntity *> cascadeChildren() const override;
     ParentLevels parentLevels() const override;
     Hierarchy hierarchy() const override;

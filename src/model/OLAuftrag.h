@@ -39,8 +39,6 @@ public:
     // The job's row in the data shared with the widget: identifier, name, client's name, note.
     QStringList erstelleArray() const;
 
-    double totalSeconds() const override;
-    Summen summen() const override;
     // The records that the current filter lets through, archived ones left out; all without a filter.
     std::vector<OLEintrag *> eintraegeFiltered() const;
     double totalSecondsFiltered() const override;
@@ -48,6 +46,8 @@ public:
     Value value(std::string_view key) const override;
 
 protected:
+    Summen computedSummen() const override;
+    double computedSeconds() const override;
     std::vector<OLBillableEntity *> cascadeChildren() const override;
     ParentLevels parentLevels() const override;
     Hierarchy hierarchy() const override;

@@ -36,14 +36,14 @@ public:
     std::vector<OLEintrag *> alleEintraege() const;
     static QString replaceSSInName(const QString &name);
 
-    // Over the jobs' records; records filed under the client only directly do not count.
-    double totalSeconds() const override;
-    Summen summen() const override;
     double totalSecondsFiltered() const override;
 
     Value value(std::string_view key) const override;
 
 protected:
+    // Over the jobs' records; records filed under the client only directly do not count.
+    Summen computedSummen() const override;
+    double computedSeconds() const override;
     std::vector<OLBillableEntity *> cascadeChildren() const override;
     ParentLevels parentLevels() const override;
     Hierarchy hierarchy() const override;

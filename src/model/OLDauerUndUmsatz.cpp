@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -206,14 +207,44 @@ Decimal OLEintrag::totalRevenueDecimal() const
     return abrechnung(true).totalRevenueDecimal;
 }
 
+// Levels: each total walked anew, or kept by the thread's snapshot.
+
+thread_local OLLevelEntity::TotalsSnapshot *OLLevelEntity::TotalsSnapshot::current_ = nullptr;
+
+OLLevelEntity::TotalsSnapshot::TotalsSnapshot()
+    : outer_(std::exchange(current_, this))
+{
+}
+
+OLLevelEntity::TotalsSnapshot::~TotalsSnapshot()
+{
+    current_ = outer_;
+}
+
+OLBillableEntity::Summen OLLevelEntity::summen() const
+{
+    TotalsSnapshot *snapshot = TotalsSnapshot::current_;
+    if (!snapshot)
+        return computedSummen();
+    if (auto kept = snapshot->kept_.find(this); kept != snapshot->kept_.end())
+        return kept->second;
+    return snapshot->kept_.emplace(this, computedSummen()).first->second;
+}
+
+// With a snapshot the duration comes with the other totals, which the listing is about to read.
+double OLLevelEntity::totalSeconds() const
+{
+    return TotalsSnapshot::current_ ? summen().totalSeconds : computedSeconds();
+}
+
 // Tasks and jobs: over their own records (a job's are all records booked on it, with or without a task).
 
-double OLAufgabe::totalSeconds() const
+double OLAufgabe::computedSeconds() const
 {
     return sumOfSeconds(eintraege());
 }
 
-OLBillableEntity::Summen OLAufgabe::summen() const
+OLBillableEntity::Summen OLAufgabe::computedSummen() const
 {
     return sumOf(eintraege());
 }
@@ -228,12 +259,12 @@ double OLAufgabe::totalSecondsFiltered() const
     return sumOfSeconds(eintraegeFiltered());
 }
 
-double OLAuftrag::totalSeconds() const
+double OLAuftrag::computedSeconds() const
 {
     return sumOfSeconds(eintraege());
 }
 
-OLBillableEntity::Summen OLAuftrag::summen() const
+OLBillableEntity::Summen OLAuftrag::computedSummen() const
 {
     return sumOf(eintraege());
 }
@@ -250,7 +281,7 @@ double OLAuftrag::totalSecondsFiltered() const
 
 // Clients: over their jobs, so records filed under the client only directly are not counted.
 
-double OLAuftraggeber::totalSeconds() const
+double OLAuftraggeber::computedSeconds() const
 {
     double seconds = 0;
     for (const OLAuftrag *job : auftraege())
@@ -266,7 +297,7 @@ double OLAuftraggeber::totalSecondsFiltered() const
     return seconds;
 }
 
-OLBillableEntity::Summen OLAuftraggeber::summen() const
+OLBillableEntity::Summen OLAuftraggeber::computedSummen() const
 {
     Summen sum;
     for (const OLAuftrag *job : auftraege())

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 // A level of the hierarchy that records are booked under: client, job or task. Each carries a name,
 // a budget and a time-rounding rule on top of what records have.
@@ -36,8 +37,26 @@ public:
     void setEffektivesRundungsInterval(std::int32_t interval) { setRundungsInterval(interval); }
     void setEffektiverRundungsModus(std::int32_t modus) { setRundungsModus(modus); }
 
+    // Keeps each level's totals from their first computation while it lives on its thread, so that
+    // the columns of one listing (duration, revenue and their texts) come from one walk over the
+    // records and agree with each other. Nothing may change while one lives.
+    class TotalsSnapshot {
+    public:
+        TotalsSnapshot();
+        ~TotalsSnapshot();
+        TotalsSnapshot(const TotalsSnapshot &) = delete;
+        TotalsSnapshot &operator=(const TotalsSnapshot &) = delete;
+
+    private:
+        friend class OLLevelEntity;
+        static thread_local TotalsSnapshot *current_;
+        TotalsSnapshot *outer_;
+        std::unordered_map<const OLLevelEntity *, Summen> kept_;
+    };
+
     // The three totals in one walk over the records, as lists that show all of them read them.
-    virtual Summen summen() const = 0;
+    Summen summen() const;
+    double totalSeconds() const final;
     Decimal totalRevenue() const override { return summen().totalRevenue; }
     Decimal totalRevenueDecimal() const override { return summen().totalRevenueDecimal; }
 
@@ -77,6 +96,10 @@ public:
     Status loeschen(ObjectContext &context);
 
 protected:
+    // The totals walked anew: all three, or the duration alone.
+    virtual Summen computedSummen() const = 0;
+    virtual double computedSeconds() const = 0;
+
     const OLLevelEntity *asLevel() const override { return this; }
     // Whether a budget between -1 and 1 shows as its value (clients) or as "-" (jobs and tasks).
     virtual bool budgetStringShowsFractions() const { return false; }
