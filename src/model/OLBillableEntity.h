@@ -87,6 +87,9 @@ public:
         Decimal totalRevenue;
         Decimal totalRevenueDecimal;
 
+        // The hours of totalSeconds rounded to two decimals, as totalHoursRoundedDecimal() gives them.
+        Decimal totalHoursRoundedDecimal() const;
+
         // Durations add up in floating point, revenue exactly.
         Summen &operator+=(const Summen &part)
         {

@@ -8,6 +8,7 @@
 #include "model/OLEintrag.h"
 #include "model/OLFilter.h"
 #include "model/OLFilterUtil.h"
+#include "model/RecordWalk.h"
 #include "util/Clock.h"
 #include "util/DateTexts.h"
 #include "util/DecimalFormatting.h"
@@ -53,16 +54,14 @@ QString shortDate(std::optional<Timestamp> t)
 template <class Records> double sumOfSeconds(const Records &records)
 {
     double seconds = 0;
-    for (const OLEintrag *record : records)
-        seconds += record->totalSeconds();
+    walkRecordsAhead(records, [&](const OLEintrag *record) { seconds += record->totalSeconds(); });
     return seconds;
 }
 
 OLBillableEntity::Summen sumOf(const ObjectSet<OLEintrag> &records)
 {
     OLBillableEntity::Summen sum;
-    for (const OLEintrag *record : records)
-        sum += record->abrechnung(true);
+    walkRecordsAhead(records, [&](const OLEintrag *record) { sum += record->abrechnung(true); });
     return sum;
 }
 
@@ -94,6 +93,11 @@ Decimal OLBillableEntity::totalHours() const
 Decimal OLBillableEntity::totalHoursRoundedDecimal() const
 {
     return money(totalHours());
+}
+
+Decimal OLBillableEntity::Summen::totalHoursRoundedDecimal() const
+{
+    return money(hoursOf(totalSeconds));
 }
 
 QString OLBillableEntity::totalHoursString() const

@@ -1,10 +1,10 @@
 #include "model/OLSummenTabelle.h"
 
-#include "model/EntityLayout.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
+#include "model/RecordWalk.h"
 
 #include <vector>
 
@@ -18,20 +18,6 @@ template <class T> std::vector<T *> all(ObjectContext &context)
     for (ManagedObject *object : context.fetch(T::entityName))
         objects.push_back(static_cast<T *>(object));
     return objects;
-}
-
-// Totals are bound by memory, not arithmetic: every record is a piece of several cache lines (the
-// object, then its values and links), each line a miss. Asking for a record a few places ahead
-// lets the processor fetch them while the records before it are computed: first the object, then,
-// once that has arrived, the values and links it points to.
-void prefetchObject(const OLEintrag *record)
-{
-    __builtin_prefetch(record);
-}
-
-void prefetchBlocks(const OLEintrag *record)
-{
-    record->prefetchStorage();
 }
 
 } // namespace
@@ -50,21 +36,12 @@ OLSummenTabelle::OLSummenTabelle(std::span<OLAuftraggeber *const> clients, std::
         const auto [slot, isNew] = levels_.try_emplace(job);
         if (!isNew)
             return slot->second;
-        const ObjectSet<OLEintrag> records = job->eintraege();
-        const std::vector<OLEintrag *> inOrder(records.begin(), records.end());
-        constexpr std::size_t objectsAhead = 8;
-        constexpr std::size_t blocksAhead = 4;
-        for (std::size_t i = 0; i < inOrder.size(); ++i) {
-            if (i + objectsAhead < inOrder.size())
-                prefetchObject(inOrder[i + objectsAhead]);
-            if (i + blocksAhead < inOrder.size())
-                prefetchBlocks(inOrder[i + blocksAhead]);
-            const OLEintrag *record = inOrder[i];
+        walkRecordsAhead(job->eintraege(), [&](const OLEintrag *record) {
             const Summen figures = record->abrechnung(true);
             slot->second += figures;
             if (const OLAufgabe *task = record->aufgabe())
                 metByTask[task].push_back({record, figures});
-        }
+        });
         return slot->second;
     };
     for (const OLAuftrag *job : jobs)

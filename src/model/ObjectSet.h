@@ -50,6 +50,7 @@ public:
     iterator begin() const { return iterator(objects_->begin()); }
     iterator end() const { return iterator(objects_->end()); }
     std::size_t size() const { return objects_->size(); }
+    T *operator[](std::size_t index) const { return static_cast<T *>((*objects_)[index]); }
     bool empty() const { return objects_->empty(); }
     bool contains(const T *object) const
     {

@@ -1,6 +1,7 @@
 #include "model/RecordListTotals.h"
 
 #include "model/OLEintrag.h"
+#include "model/RecordWalk.h"
 #include "util/DecimalFormatting.h"
 #include "util/DurationTexts.h"
 
@@ -9,16 +10,15 @@ namespace {
 template <class Object> RecordListTotals sum(std::span<Object *const> records)
 {
     RecordListTotals totals;
-    for (const Object *object : records) {
-        const auto *record = static_cast<const OLEintrag *>(object);
+    const auto each = [&](const OLEintrag *record) {
         const OLBillableEntity::Summen summen = record->abrechnung(true);
         ++totals.count;
         totals.totalSeconds += summen.totalSeconds;
-        totals.totalHoursRoundedDecimal
-            = totals.totalHoursRoundedDecimal + record->totalHoursRoundedDecimal();
+        totals.totalHoursRoundedDecimal = totals.totalHoursRoundedDecimal + summen.totalHoursRoundedDecimal();
         totals.totalRevenue = totals.totalRevenue + summen.totalRevenue;
         totals.totalRevenueDecimal = totals.totalRevenueDecimal + summen.totalRevenueDecimal;
-    }
+    };
+    walkRecordsAhead(records, [&](const Object *object) { each(static_cast<const OLEintrag *>(object)); });
     return totals;
 }
 

@@ -109,7 +109,7 @@ std::uint32_t ManagedObject::everyAttribute(const EntityDescription &entity)
 std::size_t ManagedObject::storageBytes(const EntityDescription &entity, std::uint32_t valueSlots)
 {
     return entity.relationships.size() * sizeof(Link) + toManyCount(entity) * sizeof(Targets)
-        + std::size_t(std::popcount(valueSlots)) * sizeof(Value);
+        + countBits(valueSlots) * sizeof(Value);
 }
 
 void ManagedObject::initializeStorage(std::byte *storage, std::uint32_t valueSlots)
@@ -124,7 +124,7 @@ void ManagedObject::initializeStorage(std::byte *storage, std::uint32_t valueSlo
     }
     values_ = reinterpret_cast<Value *>(lists);
     valueSlots_ = valueSlots;
-    std::uninitialized_default_construct_n(values_, std::popcount(valueSlots));
+    std::uninitialized_default_construct_n(values_, countBits(valueSlots));
 }
 
 void ManagedObject::makeEveryValueSlot()
@@ -138,7 +138,7 @@ void ManagedObject::makeEveryValueSlot()
         else
             new (every + a) Value();
     }
-    const std::size_t had = std::size_t(std::popcount(valueSlots_));
+    const std::size_t had = countBits(valueSlots_);
     std::destroy_n(values_, had);
     if (ownsValues_)
         ::operator delete(values_);
@@ -153,7 +153,7 @@ void ManagedObject::prefetchStorage() const
 {
     __builtin_prefetch(links_);
     const auto *begin = reinterpret_cast<const std::byte *>(values_);
-    const std::byte *end = begin + std::size_t(std::popcount(valueSlots_)) * sizeof(Value);
+    const std::byte *end = begin + countBits(valueSlots_) * sizeof(Value);
     for (const std::byte *line = begin + 64; line < end; line += 64)
         __builtin_prefetch(line);
 }
@@ -163,7 +163,7 @@ ManagedObject::~ManagedObject()
     for (std::size_t r = 0; r < entity_->relationships.size(); ++r)
         if (entity_->relationships[r].toMany)
             std::destroy_at(links_[r].many);
-    std::destroy_n(values_, std::popcount(valueSlots_));
+    std::destroy_n(values_, countBits(valueSlots_));
     if (ownsValues_)
         ::operator delete(values_);
     if (ownsStorage_)

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -148,7 +147,15 @@ private:
         const std::uint32_t bit = std::uint32_t(1) << attributeIndex;
         if (!(valueSlots_ & bit))
             return nullptr;
-        return values_ + std::popcount(valueSlots_ & (bit - 1));
+        return values_ + countBits(valueSlots_ & (bit - 1));
+    }
+    // The number of bits set. std::popcount is a library call on plain x86-64 (no popcnt
+    // instruction), and every read of a value counts slots.
+    static constexpr std::size_t countBits(std::uint32_t bits)
+    {
+        bits = bits - ((bits >> 1) & 0x55555555u);
+        bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+        return std::size_t((((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
     }
     // Gives every attribute a slot, in a block of the object's own.
     void makeEveryValueSlot();

@@ -159,7 +159,7 @@ TEST_F(DurationRevenue, TotalsOfTasksJobsAndClients)
     record(website, design, localTime(2024, 3, 5, 9), localTime(2024, 3, 5, 9, 20));
     record(website, design, localTime(2024, 3, 5, 10), localTime(2024, 3, 5, 10, 20));
     record(website, nullptr, localTime(2024, 3, 5, 11), localTime(2024, 3, 5, 11, 20));
-    record(support, nullptr, localTime(2024, 3, 6, 9), localTime(2024, 3, 6, 10));
+    OLEintrag *supportHour = record(support, nullptr, localTime(2024, 3, 6, 9), localTime(2024, 3, 6, 10));
     // Filed under the client only: no job, so not among the client's totals.
     OLEintrag *direct = record(nullptr, nullptr, localTime(2024, 3, 7, 9), localTime(2024, 3, 7, 17));
     direct->setAuftraggeber(acme);
@@ -177,15 +177,30 @@ TEST_F(DurationRevenue, TotalsOfTasksJobsAndClients)
         {"other job", support, 3600, dec("50"), dec("50"), "01h 00m"},
         {"client", acme, 7200, dec("149.99"), dec("149"), "02h 00m"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.level->totalSeconds(), c.seconds);
-        EXPECT_EQ(c.level->totalHours(), Decimal::fromDouble(c.seconds) / Decimal::fromInt(3600));
-        EXPECT_EQ(c.level->totalRevenue(), c.revenue);
-        EXPECT_EQ(c.level->totalRevenueDecimal(), c.revenueRounded);
-        EXPECT_EQ(c.level->totalHoursString(), QString::fromLatin1(c.hoursText));
-        EXPECT_EQ(c.level->value("totalRevenue"), Value(c.revenue));
+    // Read anew each time, and kept by a snapshot for one output.
+    for (const bool snapshot : {false, true}) {
+        std::optional<OLLevelEntity::TotalsSnapshot> kept;
+        if (snapshot)
+            kept.emplace();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (snapshot ? ", in a snapshot" : ""));
+            EXPECT_EQ(c.level->totalSeconds(), c.seconds);
+            EXPECT_EQ(c.level->totalHours(), Decimal::fromDouble(c.seconds) / Decimal::fromInt(3600));
+            EXPECT_EQ(c.level->totalRevenue(), c.revenue);
+            EXPECT_EQ(c.level->totalRevenueDecimal(), c.revenueRounded);
+            EXPECT_EQ(c.level->totalHoursString(), QString::fromLatin1(c.hoursText));
+            EXPECT_EQ(c.level->value("totalRevenue"), Value(c.revenue));
+        }
     }
+    // A snapshot keeps what it read while it lives; after it the totals follow the records again.
+    {
+        const OLLevelEntity::TotalsSnapshot kept;
+        EXPECT_EQ(acme->totalSeconds(), 7200);
+        supportHour->setStopZeit(localTime(2024, 3, 6, 11));
+        EXPECT_EQ(acme->totalSeconds(), 7200);
+    }
+    EXPECT_EQ(acme->totalSeconds(), 10800);
+    EXPECT_EQ(support->totalRevenue(), dec("100"));
     const OLAufgabe *empty = task(QStringLiteral("Empty"), website);
     EXPECT_EQ(empty->totalSeconds(), 0);
     EXPECT_EQ(empty->totalRevenue(), Decimal());
