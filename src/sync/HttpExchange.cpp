@@ -1,17 +1,51 @@
 #include "sync/HttpExchange.h"
 
+#include "util/RuntimeLibrary.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
-void initialiseCurlOnce()
+// The functions of libcurl, opened and initialised at the first exchange of the process.
+struct Curl {
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL *(*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL *curl) = nullptr;
+    void (*easyReset)(CURL *curl) = nullptr;
+    CURLcode (*easySetopt)(CURL *curl, CURLoption option, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL *curl) = nullptr;
+    CURLcode (*easyGetinfo)(CURL *curl, CURLINFO info, ...) = nullptr;
+    const char *(*easyStrerror)(CURLcode code) = nullptr;
+    curl_slist *(*slistAppend)(curl_slist *list, const char *text) = nullptr;
+    void (*slistFreeAll)(curl_slist *list) = nullptr;
+    // Why libcurl cannot be used; empty when it can.
+    QString error;
+};
+
+const Curl &curl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const Curl loaded = [] {
+        Curl api;
+        RuntimeLibrary library("libcurl.so.4");
+        library.bind(api.globalInit, "curl_global_init");
+        library.bind(api.easyInit, "curl_easy_init");
+        library.bind(api.easyCleanup, "curl_easy_cleanup");
+        library.bind(api.easyReset, "curl_easy_reset");
+        library.bind(api.easySetopt, "curl_easy_setopt");
+        library.bind(api.easyPerform, "curl_easy_perform");
+        library.bind(api.easyGetinfo, "curl_easy_getinfo");
+        library.bind(api.easyStrerror, "curl_easy_strerror");
+        library.bind(api.slistAppend, "curl_slist_append");
+        library.bind(api.slistFreeAll, "curl_slist_free_all");
+        api.error = library.error();
+        if (api.error.isEmpty() && api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            api.error = QStringLiteral("libcurl could not be initialised");
+        return api;
+    }();
+    return loaded;
 }
 
 std::size_t appendBody(char *data, std::size_t size, std::size_t count, void *target)
@@ -70,21 +104,24 @@ HttpExchange::Failure failureOf(CURLcode code)
 HttpExchange::HttpExchange(Options options)
     : options_(std::move(options))
 {
-    initialiseCurlOnce();
-    handle_ = curl_easy_init();
+    if (curl().error.isEmpty())
+        handle_ = curl().easyInit();
 }
 
 HttpExchange::~HttpExchange()
 {
-    curl_easy_cleanup(static_cast<CURL *>(handle_));
+    if (handle_)
+        curl().easyCleanup(static_cast<CURL *>(handle_));
 }
 
 std::variant<HttpExchange::Response, HttpExchange::Unanswered> HttpExchange::perform(const Request &request)
 {
+    const Curl &api = ::curl();
     CURL *curl = static_cast<CURL *>(handle_);
     if (!curl)
-        return Unanswered{Failure::other, QStringLiteral("libcurl could not start a request")};
-    curl_easy_reset(curl);
+        return Unanswered{Failure::other,
+            api.error.isEmpty() ? QStringLiteral("libcurl could not start a request") : api.error};
+    api.easyReset(curl);
     const QByteArray url = request.url.toUtf8();
     const QByteArray user = options_.user.toUtf8();
     const QByteArray password = options_.password.toUtf8();
@@ -94,47 +131,47 @@ std::variant<HttpExchange::Response, HttpExchange::Unanswered> HttpExchange::per
     Upload upload{&request.body};
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easySetopt(curl, CURLOPT_URL, url.constData());
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     // HTTP/2 streams broke on answers given before an upload's body was read (409, 412).
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!authority.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, authority.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options_.stallTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &takeHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.etag);
+        api.easySetopt(curl, CURLOPT_CAINFO, authority.constData());
+    api.easySetopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    api.easySetopt(curl, CURLOPT_USERNAME, user.constData());
+    api.easySetopt(curl, CURLOPT_PASSWORD, password.constData());
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options_.stallTimeout.count()));
+    api.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    api.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api.easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &response.body);
+    api.easySetopt(curl, CURLOPT_HEADERFUNCTION, &takeHeader);
+    api.easySetopt(curl, CURLOPT_HEADERDATA, &response.etag);
     if (request.method == "HEAD")
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api.easySetopt(curl, CURLOPT_NOBODY, 1L);
     if (!request.body.isEmpty() || request.method == "PUT") {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readBody);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body.size()));
+        api.easySetopt(curl, CURLOPT_UPLOAD, 1L);
+        api.easySetopt(curl, CURLOPT_READFUNCTION, &readBody);
+        api.easySetopt(curl, CURLOPT_READDATA, &upload);
+        api.easySetopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body.size()));
     }
-    curl_slist *headers = curl_slist_append(nullptr, "Expect:");
+    curl_slist *headers = api.slistAppend(nullptr, "Expect:");
     for (const QByteArray &header : request.headers)
-        headers = curl_slist_append(headers, header.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        headers = api.slistAppend(headers, header.constData());
+    api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, "");
+    const CURLcode code = api.easyPerform(curl);
+    api.slistFreeAll(headers);
+    api.easySetopt(curl, CURLOPT_PASSWORD, "");
     if (code != CURLE_OK)
-        return Unanswered{failureOf(code),
-            QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed()};
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        return Unanswered{
+            failureOf(code), QString::fromUtf8(errorText[0] ? errorText : api.easyStrerror(code)).trimmed()};
+    api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
 }
