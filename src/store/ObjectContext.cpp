@@ -176,20 +176,18 @@ Status ObjectContext::State::loadRows(MissingTargets &missing)
             if (!description.relationships[r].toMany)
                 toOneIndexes.push_back(int(r));
         // An object read from the store gets slots for the values it holds only.
-        std::vector<Value> values(description.attributes.size());
+        const std::size_t attributeCount = description.attributes.size();
         Status read = store->readObjects(e, [&](const StoredRow &row) {
             std::uint32_t present = 0;
-            for (std::size_t a = 0; a < values.size(); ++a) {
-                values[a] = row.attribute(int(a));
-                if (!isAbsent(values[a]))
+            for (std::size_t a = 0; a < attributeCount; ++a)
+                if (row.holds(int(a)))
                     present |= std::uint32_t(1) << a;
-            }
             OwnedObject object = makeObject(entity, present);
             object->storeId_ = row.id();
             Value *slot = object->values_;
-            for (std::size_t a = 0; a < values.size(); ++a)
+            for (std::size_t a = 0; a < attributeCount; ++a)
                 if (present & (std::uint32_t(1) << a))
-                    *slot++ = std::move(values[a]);
+                    *slot++ = row.attribute(int(a));
             for (int r : toOneIndexes) {
                 const std::int64_t target = row.toOneId(r);
                 const RelationshipEnd &end = entity.ends[std::size_t(r)];

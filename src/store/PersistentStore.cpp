@@ -145,6 +145,11 @@ std::int64_t StoredRow::id() const
     return statement_.integer(0);
 }
 
+bool StoredRow::holds(int attributeIndex) const
+{
+    return !statement_.column(1 + attributeIndex).isNull();
+}
+
 Value StoredRow::attribute(int attributeIndex) const
 {
     const ColumnValue column = statement_.column(1 + attributeIndex);

@@ -22,6 +22,9 @@ class RepeatedTexts;
 class StoredRow {
 public:
     std::int64_t id() const;
+    // Whether the attribute's column holds a value (not NULL); attribute() may still read it as
+    // absent (a number that does not parse).
+    bool holds(int attributeIndex) const;
     Value attribute(int attributeIndex) const;
     // The row id of the to-one relationship's target; 0 when it has none.
     std::int64_t toOneId(int relationshipIndex) const;
