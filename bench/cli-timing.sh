@@ -17,11 +17,14 @@ output=$home/output
 # One line per command: median wall time and median CPU time (user and system) in ms, and the
 # largest peak resident memory in MiB. On a machine shared with other work the CPU time is the
 # steadier figure; the wall time adds the waits for the processor and the disk.
+# A command in `prepare` runs untimed before each run (stop needs a running record).
+prepare=()
 measure() {
   local label=$1
   shift
   local walls=() cpus=() peak=0
   for ((i = 0; i < runs; i++)); do
+    [ ${#prepare[@]} -eq 0 ] || "$cli" "${prepare[@]}" >/dev/null
     local begin end rss user system
     begin=$(date +%s%N)
     /usr/bin/time -f "%M %U %S" -o "$home/time" "$cli" "$@" >"$output"
@@ -40,7 +43,9 @@ echo "records: $records, runs: $runs, load: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "| command | wall (median) | CPU (median) | peak memory |"
 echo "|---|---|---|---|"
 measure "start --job \"$job\"" start --job "$job"
+prepare=(start --job "$job")
 measure "stop" stop
+prepare=()
 measure "totals" totals
 measure "totals --month --shift -1" totals --month --shift -1
 if "$cli" export csv --help >/dev/null 2>&1; then
