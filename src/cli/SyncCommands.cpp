@@ -8,17 +8,37 @@
 #include "settings/SyncPlace.h"
 #include "store/StoreLocation.h"
 #include "sync/DeviceIdentity.h"
+#include "sync/LibsecretStore.h"
+#include "sync/SecretStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncTransports.h"
 
 #include <QFile>
 #include <QTextStream>
+#include <QUrl>
+
+#include <optional>
 
 namespace {
 
 const QString folderOption = QStringLiteral("--folder");
 const QString webdavOption = QStringLiteral("--webdav");
 const QString userOption = QStringLiteral("--user");
+const QString passwordStdinOption = QStringLiteral("--password-stdin");
+
+// The first line of standard input without its line end; nothing when there is none.
+std::optional<QString> firstLineOfStandardInput()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray line = in.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(line);
+}
 
 // The place the command line names, else the one remembered.
 Result<SyncPlace> placeOf(const Invocation &invocation, const SyncPlace &remembered)
@@ -54,10 +74,11 @@ void printReport(const SyncReport &report, const Invocation &invocation)
 }
 
 // Attaches the store to the place (which merges what the place holds) and merges once more, so
-// that what this run sends has met everything there.
-Result<SyncReport> syncOnce(ObjectContext &context, const SyncPlace &place)
+// that what this run sends has met everything there. A WebDAV server's password comes from
+// `secrets`.
+Result<SyncReport> syncOnce(ObjectContext &context, const SyncPlace &place, SecretStore &secrets)
 {
-    Result<std::unique_ptr<ChangeTransport>> transport = SyncTransports::forPlace(place);
+    Result<std::unique_ptr<ChangeTransport>> transport = SyncTransports::forPlace(place, secrets);
     if (!transport)
         return transport.error();
     static const std::vector<const EntityDescription *> entities = chronellEntityDescriptions();
@@ -71,19 +92,35 @@ Command syncOnceCommand()
     return {{QStringLiteral("sync")}, {}, "CLI_HELP_SYNC",
         {{folderOption, QStringLiteral("PATH"), "CLI_OPTION_SYNC_FOLDER"},
             {webdavOption, QStringLiteral("URL"), "CLI_OPTION_SYNC_WEBDAV"},
-            {userOption, QStringLiteral("NAME"), "CLI_OPTION_SYNC_USER"}},
+            {userOption, QStringLiteral("NAME"), "CLI_OPTION_SYNC_USER"},
+            {passwordStdinOption, {}, "CLI_OPTION_SYNC_PASSWORD_STDIN"}},
         0, 0, [](Invocation &invocation) -> Status {
             OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
             Result<SyncPlace> place = placeOf(invocation, SyncPlace::storedIn(settings));
             if (!place)
                 return place.error();
+            // A password given on standard input serves this run alone (a machine without a
+            // keyring, a script); otherwise it comes from the desktop's keyring.
+            LibsecretStore keyring;
+            MemorySecretStore given;
+            SecretStore *secrets = &keyring;
+            if (invocation.arguments.has(passwordStdinOption)) {
+                if (place->kind != SyncPlace::Kind::webdav)
+                    return CliFailure::usage(CliFailure::text("CLI_ERROR_SYNC_PASSWORD_WITHOUT_SERVER"));
+                const std::optional<QString> password = firstLineOfStandardInput();
+                if (!password)
+                    return CliFailure::usage(CliFailure::text("CLI_ERROR_SYNC_NO_PASSWORD_GIVEN"));
+                if (Status kept = given.keep(QUrl(place->address).toString(), place->user, *password); !kept)
+                    return kept;
+                secrets = &given;
+            }
             Result<StoreSession> session = StoreSession::forWriting();
             if (!session)
                 return session.error();
             // The engine notes the files it merged once they are in the store: its saves must be
             // real ones, not held for a commit at the end.
             session->context().setSavesDeferred(false);
-            Result<SyncReport> report = syncOnce(session->context(), place.value());
+            Result<SyncReport> report = syncOnce(session->context(), place.value(), *secrets);
             StoreSession::keepUntilExit(std::move(session).value());
             if (!report)
                 return report.error();

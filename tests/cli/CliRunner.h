@@ -62,6 +62,8 @@ public:
     // The largest file the following runs may write, in bytes: beyond it a write fails as it would on
     // a full disk (the part that fits is taken, the rest refused). None: no limit.
     void setFileSizeLimit(std::optional<rlim_t> bytes) { fileSizeLimit_ = bytes; }
+    // What the following runs read on standard input, which then ends; none: nothing is written.
+    void setStandardInput(std::optional<QByteArray> bytes) { input_ = std::move(bytes); }
 
     // Starts a program in the surroundings of every run (the built program unless another is named)
     // without waiting for it.
@@ -97,6 +99,10 @@ public:
     {
         QProcess process;
         start(process, arguments, program);
+        if (input_) {
+            process.write(*input_);
+            process.closeWriteChannel();
+        }
         CliResult result;
         if (!process.waitForFinished(120000))
             return result;
@@ -151,4 +157,5 @@ private:
     std::optional<QString> now_;
     std::optional<QString> outputFile_;
     std::optional<rlim_t> fileSizeLimit_;
+    std::optional<QByteArray> input_;
 };

@@ -74,6 +74,7 @@ TEST_F(CliSyncTest, APlaceThatCannotBeUsedIsRefusedAndNotRemembered)
         QStringList arguments;
         int exitCode;
         const char *says;
+        std::optional<QByteArray> standardInput = std::nullopt;
     } cases[] = {
         {"no place yet", {"sync"}, 2, "No sync place is remembered yet"},
         {"two places", {"sync", "--folder", "/tmp", "--webdav", "https://dav.example.org"}, 2, "not both"},
@@ -86,13 +87,24 @@ TEST_F(CliSyncTest, APlaceThatCannotBeUsedIsRefusedAndNotRemembered)
         {"no password kept in the keyring", {"sync", "--webdav", "https://dav.example.org", "--user", "me"},
             1, "keyring"},
         {"a folder that is not there", {"sync", "--folder", shared.filePath("missing")}, 1, "does not exist"},
+        // A password on standard input serves a WebDAV place only, and is never repeated.
+        {"a password for a folder", {"sync", "--folder", "/tmp", "--password-stdin"}, 2,
+            "--password-stdin belongs to a WebDAV place", QByteArray("secret\n")},
+        {"no password on standard input",
+            {"sync", "--webdav", "https://dav.example.org", "--user", "me", "--password-stdin"}, 2,
+            "No password on standard input", QByteArray()},
+        {"a given password, and no server there",
+            {"sync", "--webdav", "https://127.0.0.1:9/chronell", "--user", "me", "--password-stdin"}, 1,
+            "Could not reach the server https://127.0.0.1:9/chronell/", QByteArray("secret\r\n")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        laptop.setStandardInput(c.standardInput);
         const CliResult refused = laptop.run(c.arguments);
         EXPECT_EQ(refused.exitCode, c.exitCode) << refused.err.toStdString();
         EXPECT_TRUE(refused.err.contains(QString::fromUtf8(c.says))) << refused.err.toStdString();
         EXPECT_FALSE(refused.err.contains("secret")) << "a password is never repeated";
+        laptop.setStandardInput(std::nullopt);
         EXPECT_TRUE(
             laptop.ok({"sync", "status"}).out.startsWith("Synchronisation: off\nPlace: No place chosen\n"));
     }
