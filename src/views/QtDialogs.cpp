@@ -76,6 +76,9 @@ bool QtDialogs::runWithProgress(const QString &text, const std::function<void()>
     QProgressDialog progress(text, Localization::text("BUTTON_TITLE_ABBRECHEN"), 0, 0, window_);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
+    // Starts the clock of the minimum duration: without a value the dialog would wait for its
+    // default of four seconds before showing itself.
+    progress.setValue(0);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     bool cancelled = false;
