@@ -41,6 +41,8 @@ public:
     // The path chosen, or nothing when the user cancelled.
     virtual std::optional<QString> chooseFileToSave(const FileChoice &choice) = 0;
     virtual std::optional<QString> chooseFileToOpen(const FileChoice &choice) = 0;
+    // The folder chosen (the choice's title and directory count), or nothing when the user cancelled.
+    virtual std::optional<QString> chooseFolder(const FileChoice &choice) = 0;
 
     // Runs `work` off the main thread while a progress dialog with `text` and a Cancel button is
     // shown; returns once the work has ended. False when the user cancelled: the work still ran to

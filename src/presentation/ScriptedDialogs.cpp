@@ -27,6 +27,12 @@ std::optional<QString> ScriptedDialogs::chooseFileToOpen(const FileChoice &choic
     return nextFile();
 }
 
+std::optional<QString> ScriptedDialogs::chooseFolder(const FileChoice &choice)
+{
+    folderChoices.push_back(choice);
+    return nextFile();
+}
+
 bool ScriptedDialogs::runWithProgress(const QString &text, const std::function<void()> &work)
 {
     progressTexts.push_back(text);

@@ -7,7 +7,7 @@
 
 // Dialogs for tests: every question is answered from a script and recorded, so a test states what
 // the user answers and then checks what the program asked. An unscripted alert gets its last
-// button (cancel), an unscripted file panel is cancelled, unscripted progress is not cancelled.
+// button (cancel), an unscripted file or folder panel is cancelled, unscripted progress is not cancelled.
 class ScriptedDialogs final : public Dialogs {
 public:
     // Answers, used in order.
@@ -20,12 +20,14 @@ public:
     std::vector<Error> errors;
     std::vector<FileChoice> saveChoices;
     std::vector<FileChoice> openChoices;
+    std::vector<FileChoice> folderChoices;
     std::vector<QString> progressTexts;
 
     int runAlert(const Alert &alert) override;
     void presentError(const Error &error) override;
     std::optional<QString> chooseFileToSave(const FileChoice &choice) override;
     std::optional<QString> chooseFileToOpen(const FileChoice &choice) override;
+    std::optional<QString> chooseFolder(const FileChoice &choice) override;
     // Runs the work at once, on the caller's thread.
     bool runWithProgress(const QString &text, const std::function<void()> &work) override;
 

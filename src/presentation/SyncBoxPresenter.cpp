@@ -3,6 +3,8 @@
 #include "settings/OLBenutzerEinstellungen.h"
 #include "util/Localization.h"
 
+#include <QDir>
+
 SyncBoxPresenter::SyncBoxPresenter(
     OLBenutzerEinstellungen &settings, SyncController &sync, Dialogs &dialogs, std::function<void()> tellView)
     : settings_(settings)
@@ -61,6 +63,12 @@ bool SyncBoxPresenter::usePlace(
     if (settings_.verwendeiCloudSync())
         sync_.placeChanged();
     return true;
+}
+
+std::optional<QString> SyncBoxPresenter::chooseFolder(const QString &typed)
+{
+    const QString start = typed.trimmed().isEmpty() ? QDir::homePath() : typed.trimmed();
+    return dialogs_.chooseFolder({Localization::text("SETTINGS_SYNC_CHOOSE_FOLDER_TITLE"), start, {}, {}});
 }
 
 void SyncBoxPresenter::syncNowClicked()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class OLBenutzerEinstellungen;
 
@@ -35,6 +36,9 @@ public:
     // False when the place or the password was refused (the user has been told why) and nothing
     // changed.
     bool usePlace(PlaceKind kind, const QString &address, const QString &user, const QString &password = {});
+    // The folder the user picks for a folder place, the panel starting at the folder typed (or the
+    // home folder); nothing when cancelled. The place is kept only by usePlace.
+    std::optional<QString> chooseFolder(const QString &typed);
     void syncNowClicked();
     bool canSyncNow() const;
     QString stateText() const;

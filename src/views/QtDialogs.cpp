@@ -71,6 +71,11 @@ std::optional<QString> QtDialogs::chooseFileToOpen(const FileChoice &choice)
         window_, choice.title, choice.directory, choice.nameFilters.join(QStringLiteral(";;"))));
 }
 
+std::optional<QString> QtDialogs::chooseFolder(const FileChoice &choice)
+{
+    return chosen(QFileDialog::getExistingDirectory(window_, choice.title, choice.directory));
+}
+
 bool QtDialogs::runWithProgress(const QString &text, const std::function<void()> &work)
 {
     QProgressDialog progress(text, Localization::text("BUTTON_TITLE_ABBRECHEN"), 0, 0, window_);

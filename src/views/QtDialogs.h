@@ -14,6 +14,7 @@ public:
     void presentError(const Error &error) override;
     std::optional<QString> chooseFileToSave(const FileChoice &choice) override;
     std::optional<QString> chooseFileToOpen(const FileChoice &choice) override;
+    std::optional<QString> chooseFolder(const FileChoice &choice) override;
     bool runWithProgress(const QString &text, const std::function<void()> &work) override;
 
 private:

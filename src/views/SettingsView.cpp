@@ -134,9 +134,17 @@ QWidget *SettingsView::makeSyncBox()
     syncAddress_ = new QLineEdit(box.place().address);
     syncAddress_->setObjectName(QStringLiteral("syncPlaceAddress"));
     syncAddress_->setAccessibleName(Localization::text("SETTINGS_SYNC_ADDRESS"));
+    syncChooseFolder_ = new QPushButton(Localization::text("SETTINGS_SYNC_CHOOSE_FOLDER"));
+    syncChooseFolder_->setObjectName(QStringLiteral("syncChooseFolderButton"));
+    syncChooseFolder_->setAccessibleName(Localization::text("SETTINGS_SYNC_CHOOSE_FOLDER_TITLE"));
+    connect(syncChooseFolder_, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> folder = presenter_.syncBox().chooseFolder(syncAddress_->text()))
+            syncAddress_->setText(*folder);
+    });
     auto *placeRow = new QHBoxLayout;
     placeRow->addWidget(syncKind_);
     placeRow->addWidget(syncAddress_, 1);
+    placeRow->addWidget(syncChooseFolder_);
     form->addRow(Localization::text("SETTINGS_SYNC_ADDRESS"), placeRow);
 
     syncUser_ = new QLineEdit(box.place().user);
@@ -188,6 +196,7 @@ void SettingsView::showPlaceKind(int kind)
 {
     const bool webdav = SyncBoxPresenter::PlaceKind(kind) == SyncBoxPresenter::PlaceKind::webdav;
     syncKind_->setCurrentIndex(kind);
+    syncChooseFolder_->setVisible(!webdav);
     syncUser_->setEnabled(webdav);
     syncPassword_->setEnabled(webdav);
     syncAddress_->setPlaceholderText(Localization::text(

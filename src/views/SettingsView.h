@@ -44,6 +44,7 @@ private:
     QCheckBox *decimalTimeFormat_ = nullptr;
     QComboBox *syncKind_ = nullptr;
     QLineEdit *syncAddress_ = nullptr;
+    QPushButton *syncChooseFolder_ = nullptr;
     QLineEdit *syncUser_ = nullptr;
     QLineEdit *syncPassword_ = nullptr;
     QPushButton *syncNow_ = nullptr;

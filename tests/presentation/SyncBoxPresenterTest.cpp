@@ -65,6 +65,21 @@ TEST_F(SyncBoxPresenterTest, APlaceIsCheckedThenKeptAndNeverWithAPassword)
     EXPECT_TRUE(sync.calls.isEmpty()) << "synchronisation is off: nothing to move";
 }
 
+// The folder panel starts at the folder typed, or at home; a pick is only put forward, a cancel gives
+// nothing, and neither keeps a place.
+TEST_F(SyncBoxPresenterTest, TheFolderPanelStartsAtTheFolderTypedAndKeepsNothing)
+{
+    dialogs.fileAnswers = {folder.filePath("Nextcloud"), std::nullopt};
+    EXPECT_EQ(box.chooseFolder(QStringLiteral(" /srv/sync ")), folder.filePath("Nextcloud"));
+    EXPECT_EQ(box.chooseFolder(QString()), std::nullopt);
+    ASSERT_EQ(dialogs.folderChoices.size(), 2u);
+    EXPECT_EQ(dialogs.folderChoices[0].directory, "/srv/sync");
+    EXPECT_EQ(dialogs.folderChoices[1].directory, QDir::homePath());
+    EXPECT_EQ(dialogs.folderChoices[0].title, "Choose the sync folder");
+    EXPECT_FALSE(reloaded().isSet());
+    EXPECT_TRUE(sync.calls.isEmpty());
+}
+
 TEST_F(SyncBoxPresenterTest, AnotherPlaceMovesARunningSynchronisationOnlyWhenItChanged)
 {
     settings.setVerwendeiCloudSync(true);

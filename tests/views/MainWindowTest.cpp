@@ -360,8 +360,12 @@ TEST_F(MainWindowTest, TheSyncBoxFollowsTheControllerAndTheUsersClicksOnly)
     EXPECT_FALSE(child<QPushButton>("syncNowButton")->isEnabled()) << "no place yet";
     EXPECT_TRUE(sync.calls.isEmpty()) << "setting the box from the settings is no click";
 
-    // The place typed and used: kept, and a running synchronisation moves to it.
-    QTest::keyClicks(child<QLineEdit>("syncPlaceAddress"), folder.filePath("Nextcloud/Chronell"));
+    // The place picked in the folder panel (picking is not yet using) and used: kept, and a running
+    // synchronisation moves to it.
+    dialogs->fileAnswers.push_back(folder.filePath("Nextcloud/Chronell"));
+    QTest::mouseClick(child<QPushButton>("syncChooseFolderButton"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>("syncPlaceAddress")->text(), folder.filePath("Nextcloud/Chronell"));
+    EXPECT_FALSE(SyncPlace::storedIn(reloaded()).isSet());
     QTest::mouseClick(child<QPushButton>("syncUsePlaceButton"), Qt::LeftButton);
     EXPECT_EQ(SyncPlace::storedIn(reloaded()).address, folder.filePath("Nextcloud/Chronell"));
     EXPECT_FALSE(child<QLineEdit>("syncPlaceUser")->isEnabled()) << "a folder has no user";

@@ -50,6 +50,7 @@ public:
     }
     std::optional<QString> chooseFileToSave(const FileChoice &) override { return std::nullopt; }
     std::optional<QString> chooseFileToOpen(const FileChoice &) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const FileChoice &) override { return std::nullopt; }
     bool runWithProgress(const QString &, const std::function<void()> &work) override
     {
         work();
