@@ -46,11 +46,6 @@ ManagedObject::Placement::Placement(
     current_ = this;
 }
 
-ManagedObject::Placement::Placement(ObjectArena &arena, const EntityDescription &entity)
-    : Placement(arena, entity, everyAttribute(entity))
-{
-}
-
 ManagedObject::Placement::~Placement()
 {
     current_ = outer_;
@@ -154,7 +149,7 @@ void ManagedObject::prefetchStorage() const
     __builtin_prefetch(links_);
     const auto *begin = reinterpret_cast<const std::byte *>(values_);
     const std::byte *end = begin + countBits(valueSlots_) * sizeof(Value);
-    for (const std::byte *line = begin + 64; line < end; line += 64)
+    for (const std::byte *line = begin; line < end; line += 64)
         __builtin_prefetch(line);
 }
 

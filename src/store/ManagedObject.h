@@ -101,12 +101,11 @@ private:
 
     // While a placement lives on a thread, the one object that a factory makes there with a plain
     // `new` takes its memory from the arena: the object of `entity` with its links and the slots
-    // of the attributes in `valueSlots` (a bit for each; every attribute unless told) behind it, in
-    // one piece. The context holds one around each call of a factory.
+    // of the attributes in `valueSlots` (a bit for each; bits past the entity's attributes count
+    // for nothing) behind it, in one piece. The context holds one around each call of a factory.
     class Placement {
     public:
         Placement(ObjectArena &arena, const EntityDescription &entity, std::uint32_t valueSlots);
-        Placement(ObjectArena &arena, const EntityDescription &entity);
         ~Placement();
         Placement(const Placement &) = delete;
         Placement &operator=(const Placement &) = delete;
