@@ -46,6 +46,11 @@ Error nothingChanged(const QString &message)
     return Error{domain, NothingChanged, message, {}, {}};
 }
 
+Error filesLeft(const QString &message)
+{
+    return Error{domain, FilesLeft, message, {}, {}};
+}
+
 QString text(std::string_view key, std::initializer_list<QString> arguments)
 {
     // One pass over the pattern, so that a "%2" inside an argument (a name, a path) stays as it is.
@@ -80,7 +85,8 @@ QString lineFor(const Error &error)
 
 int exitStatusFor(const Error &error)
 {
-    if (error.domain == domain && (error.code == Usage || error.code == NothingChanged))
+    if (error.domain == domain
+        && (error.code == Usage || error.code == NothingChanged || error.code == FilesLeft))
         return error.code;
     for (const Error *level = &error; level; level = level->underlying.get())
         if (isInUse(*level))

@@ -204,7 +204,8 @@ QString CommandLine::programHelp() const
             {QString::number(CliFailure::Failed), CliFailure::text("CLI_EXIT_FAILED")},
             {QString::number(CliFailure::Usage), CliFailure::text("CLI_EXIT_USAGE")},
             {QString::number(CliFailure::InUse), CliFailure::text("CLI_EXIT_IN_USE")},
-            {QString::number(CliFailure::NothingChanged), CliFailure::text("CLI_EXIT_NOTHING_CHANGED")}})
+            {QString::number(CliFailure::NothingChanged), CliFailure::text("CLI_EXIT_NOTHING_CHANGED")},
+            {QString::number(CliFailure::FilesLeft), CliFailure::text("CLI_EXIT_FILES_LEFT")}})
         + QLatin1Char('\n') + CliFailure::text("CLI_HELP_MORE", {program}) + QLatin1Char('\n');
 }
 

@@ -1,8 +1,10 @@
 #include "cli/StoreSession.h"
 
 #include "model/Entities.h"
+#include "settings/OLBenutzerEinstellungen.h"
 #include "store/StoreLocation.h"
 #include "store/StoreOpening.h"
+#include "sync/EditJournal.h"
 
 #include <QFileInfo>
 
@@ -24,13 +26,16 @@ Result<StoreSession> StoreSession::forReading()
     return StoreSession(std::move(context).value());
 }
 
-Result<StoreSession> StoreSession::forWriting()
+Result<StoreSession> StoreSession::forWriting(EditNotes notes)
 {
     Result<std::unique_ptr<ObjectContext>> context
         = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadWrite);
     if (!context)
         return context.error();
     context.value()->setSavesDeferred(true);
+    if (notes == EditNotes::whenSynchronising
+        && OLBenutzerEinstellungen::sharedInstance().verwendeiCloudSync())
+        EditJournal::keepFor(*context.value(), StoreLocation::databaseDirectory());
     return StoreSession(std::move(context).value());
 }
 

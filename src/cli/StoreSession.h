@@ -12,7 +12,10 @@
 class StoreSession {
 public:
     static Result<StoreSession> forReading();
-    static Result<StoreSession> forWriting();
+    // With synchronisation on, the saves are noted in the edit journal, so that the next sync sends
+    // each edit with the moment it was made; the synchronisation's own session notes nothing.
+    enum class EditNotes { whenSynchronising, none };
+    static Result<StoreSession> forWriting(EditNotes notes = EditNotes::whenSynchronising);
 
     StoreSession(StoreSession &&) noexcept = default;
     StoreSession &operator=(StoreSession &&) noexcept = default;

@@ -11,12 +11,14 @@
 #include "sync/LibsecretStore.h"
 #include "sync/SecretStore.h"
 #include "sync/SyncEngine.h"
+#include "sync/SyncErrors.h"
 #include "sync/SyncTransports.h"
 
 #include <QFile>
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -71,6 +73,19 @@ void printReport(const SyncReport &report, const Invocation &invocation)
     for (const Error &unsent : report.unsent)
         invocation.err << CliFailure::text("CLI_SYNC_UNSENT", {TerminalText::escaped(unsent.message)})
                        << '\n';
+    for (const QString &notice : report.notices)
+        invocation.err << TerminalText::escaped(notice) << '\n';
+}
+
+// A sync that left files it could not take went through, but a script must be able to tell.
+Status filesLeftIn(const SyncReport &report)
+{
+    const auto quarantined = std::count_if(report.skipped.begin(), report.skipped.end(),
+        [](const Error &skipped) { return skipped.code == SyncErrors::FarFuture; });
+    if (report.skipped.empty())
+        return success();
+    return CliFailure::filesLeft(CliFailure::text("CLI_SYNC_FILES_LEFT",
+        {QString::number(qsizetype(report.skipped.size()) - quarantined), QString::number(quarantined)}));
 }
 
 // Attaches the store to the place (which merges what the place holds) and merges once more, so
@@ -114,7 +129,7 @@ Command syncOnceCommand()
                     return kept;
                 secrets = &given;
             }
-            Result<StoreSession> session = StoreSession::forWriting();
+            Result<StoreSession> session = StoreSession::forWriting(StoreSession::EditNotes::none);
             if (!session)
                 return session.error();
             // The engine notes the files it merged once they are in the store: its saves must be
@@ -129,7 +144,7 @@ Command syncOnceCommand()
             if (Status saved = settings.sichereBenutzerEinstellungen(); !saved)
                 return saved;
             printReport(report.value(), invocation);
-            return success();
+            return filesLeftIn(report.value());
         }};
 }
 

@@ -8,6 +8,7 @@
 #include "store/PersistentStore.h"
 #include "store/StoreErrors.h"
 #include "store/StoreImport.h"
+#include "store/StoreLocation.h"
 #include "store/StoreLock.h"
 #include "store/sqlite/Database.h"
 #include "util/Localization.h"
@@ -145,6 +146,22 @@ bool syncToDisk(const QString &path, int flags)
     return synced;
 }
 
+// Tells whoever keeps notes beside the store about the store it had (the synchronisation) that the
+// store in place is another one now; written and on disk with the data folder's entry.
+bool markRestored(const QString &dataFolder)
+{
+    const QString mark = QDir(dataFolder).filePath(QString::fromLatin1(StoreLocation::restoredMarkName));
+    const int descriptor
+        = ::open(QFile::encodeName(mark).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    const int reason = errno;
+    ::close(descriptor);
+    errno = reason;
+    return synced && syncToDisk(dataFolder, O_RDONLY | O_DIRECTORY);
+}
+
 // The store file, or the file it points to when it is a symbolic link: what a restore replaces.
 QString installPathOf(const QString &dataFolder)
 {
@@ -246,6 +263,8 @@ Status StagedRestore::replaceStore()
         != 0)
         return undone(fileSystemFailure(installPath_, errno));
     staging_.reset();
+    if (!markRestored(dataFolder_))
+        return restoreFailure(NotSynced, systemReason(dataFolder_, errno));
     // The rename is durable only once the folder itself is on disk.
     const QString installFolder = QFileInfo(installPath_).absolutePath();
     if (!syncToDisk(installFolder, O_RDONLY | O_DIRECTORY))

@@ -4,6 +4,7 @@
 #include "util/Localization.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -66,7 +67,11 @@ void SyncPlace::storeIn(OLBenutzerEinstellungen &settings) const
 
 QString SyncPlace::identity() const
 {
-    return kind == Kind::webdav ? user + u'@' + address : address;
+    if (kind == Kind::webdav)
+        return user + u'@' + address;
+    // A folder is the one it is, however its path is spelled (a link to it, "..", a trailing slash).
+    const QString canonical = QFileInfo(address).canonicalFilePath();
+    return canonical.isEmpty() ? address : canonical;
 }
 
 QString SyncPlace::describe() const

@@ -10,6 +10,9 @@ namespace StoreLocation {
 inline constexpr char applicationGroup[] = "Q2W9RM4XH3.group.com.orlwenapps";
 inline constexpr char databaseDirectoryName[] = "Orlwen-Chronell";
 inline constexpr char databaseFileName[] = "db.sqlite";
+// Left beside the store by a restore: the store in place is not the one that notes kept beside it
+// describe (the synchronisation's), so whoever keeps such notes starts them anew and removes it.
+inline constexpr char restoredMarkName[] = "db.sqlite.restored";
 
 QString applicationGroupContainer();
 QString databaseDirectory();

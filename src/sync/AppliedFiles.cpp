@@ -20,11 +20,17 @@ Error unreadable(const QString &path, const QString &why)
 
 } // namespace
 
-Result<AppliedFiles> AppliedFiles::load(const QString &folder, const QString &place)
+AppliedFiles AppliedFiles::none(const QString &folder, const QString &place)
 {
     AppliedFiles applied;
     applied.path_ = QDir(folder).filePath(QString::fromLatin1(fileName));
     applied.place_ = place;
+    return applied;
+}
+
+Result<AppliedFiles> AppliedFiles::load(const QString &folder, const QString &place)
+{
+    AppliedFiles applied = none(folder, place);
     QFile file(applied.path_);
     if (!file.exists())
         return applied;

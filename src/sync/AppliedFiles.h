@@ -16,6 +16,8 @@ public:
 
     // The note kept in `folder` for `place`; empty when there is none or it is for another place.
     static Result<AppliedFiles> load(const QString &folder, const QString &place);
+    // An empty note for `place`, kept in `folder` once saved: a store that starts a new history.
+    static AppliedFiles none(const QString &folder, const QString &place);
     Status save() const;
 
     bool contains(const QString &fileId) const { return files_.contains(fileId); }

@@ -8,8 +8,11 @@
 
 namespace {
 
+// Whether the store's value is not this computer's edit: it arrived already, or it yields to a
+// change that arrived while detached from a file it had not taken in (the later edit wins when the
+// moment of this computer's edit is known).
 bool heldAlready(const ChangeRecorder::Known &known, const ObjectKey &key, const QString &property,
-    const QJsonValue &value)
+    const QJsonValue &value, const std::optional<Stamp> &edited)
 {
     if (!known.alreadyHeld)
         return false;
@@ -20,11 +23,14 @@ bool heldAlready(const ChangeRecorder::Known &known, const ObjectKey &key, const
     if (found == history->properties.end())
         return false;
     const MergeState::Winner &winner = found->second;
-    return winner.value == value
-        || (known.takenInBefore && !known.takenInBefore(winner.stamp.device, winner.sequence));
+    if (winner.value == value)
+        return true;
+    if (!known.takenInBefore || known.takenInBefore(winner.stamp.device, winner.sequence))
+        return false;
+    return !edited || *edited < winner.stamp;
 }
 
-void recordObject(const ManagedObject &object, const ChangeRecorder::Known &known, const Stamp &stamp,
+void recordObject(const ManagedObject &object, const ChangeRecorder::Known &known, const Stamp &now,
     std::vector<Change> &changes)
 {
     const ObjectKey key = ObjectIndex::keyOf(object);
@@ -32,12 +38,14 @@ void recordObject(const ManagedObject &object, const ChangeRecorder::Known &know
     const MergeState::History *history = known.merged.find(key);
     if (!entity || key.uniqueIdentifier.isEmpty() || (history && history->deleted))
         return;
+    const std::optional<Stamp> edited = known.editedAt ? known.editedAt(key) : std::nullopt;
+    const Stamp &stamp = edited ? *edited : now;
     if ((!history || !history->alive()) && !(known.alreadyHeld && known.alreadyHeld->alive(key)))
         changes.push_back({Change::Kind::creation, key, {}, {}, stamp});
     for (const SyncSchema::Property &property : entity->properties) {
         const QJsonValue value = StoredValues::held(object, property);
         if (value != StoredValues::expected(known.merged, known.index, key, property)
-            && !heldAlready(known, key, property.name, value))
+            && !heldAlready(known, key, property.name, value, edited))
             changes.push_back({Change::Kind::property, key, property.name, value, stamp});
     }
 }

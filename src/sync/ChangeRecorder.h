@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ManagedObject;
@@ -35,6 +36,10 @@ struct Known {
     // (one that arrived while it was detached, maybe in a baseline whose older files are gone) is
     // not told apart from a value those gone files left, so it yields to that change.
     std::function<bool(const QString &device, std::int64_t sequence)> takenInBefore;
+    // The stamp of the object's last edit when its moment is known (saved while detached, noted in
+    // the edit journal): its changes carry it, and where a change of `alreadyHeld` from a file not
+    // taken in before differs, the later of the two wins.
+    std::function<std::optional<Stamp>(const ObjectKey &key)> editedAt;
 };
 
 std::vector<Change> changes(const Saved &saved, const Known &known, const Stamp &stamp);

@@ -67,3 +67,9 @@ void Outbox::drop(const QString &name)
     if (files_.erase(name) > 0)
         QFile::remove(QDir(folder_).filePath(name));
 }
+
+void Outbox::dropAll()
+{
+    while (!files_.empty())
+        drop(files_.begin()->first);
+}

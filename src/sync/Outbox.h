@@ -19,6 +19,7 @@ public:
 
     Status keep(const QString &name, const QByteArray &bytes);
     void drop(const QString &name);
+    void dropAll();
     // The kept files by name.
     const std::map<QString, QByteArray> &files() const { return files_; }
 

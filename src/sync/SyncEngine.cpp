@@ -8,10 +8,17 @@
 #include "sync/ChangeRecorder.h"
 #include "sync/ChangeTransport.h"
 #include "sync/DeviceIdentity.h"
+#include "sync/EditJournal.h"
 #include "sync/MergeState.h"
 #include "sync/ObjectIndex.h"
 #include "sync/Outbox.h"
 #include "sync/SyncErrors.h"
+
+#include "store/StoreLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <map>
@@ -131,20 +138,51 @@ Result<SyncReport> SyncEngine::whileBusy(const std::function<Result<SyncReport>(
     return result;
 }
 
+Result<QString> SyncEngine::identify(bool restored, SyncReport &report) const
+{
+    if (restored) {
+        Result<QString> renewed = DeviceIdentity::renew(settings_.stateFolder);
+        if (renewed)
+            report.notices.push_back(QStringLiteral(
+                "The store was restored from a backup: this computer starts a new history as %1, "
+                "what the backup holds counts as changed now, and nothing is deleted elsewhere")
+                                         .arg(renewed.value()));
+        return renewed;
+    }
+    Result<DeviceIdentity::Identity> identity = DeviceIdentity::inFolder(settings_.stateFolder);
+    if (!identity)
+        return identity.error();
+    if (!identity->replaced.isEmpty())
+        report.notices.push_back(QStringLiteral(
+            "This data folder was copied from another place or computer, which synchronises as "
+            "%1: this computer synchronises as %2 from now on")
+                                     .arg(identity->replaced, identity->identifier));
+    return identity->identifier;
+}
+
 Result<SyncReport> SyncEngine::attachNow()
 {
     if (context_.hasChanges())
         if (Status saved = context_.save(); !saved)
             return storeNotSaved(saved.error());
-    Result<QString> device = DeviceIdentity::inFolder(settings_.stateFolder);
+    const QString restoredMark
+        = QDir(settings_.stateFolder).filePath(QString::fromLatin1(StoreLocation::restoredMarkName));
+    const bool restored = QFile::exists(restoredMark);
+    SyncReport report;
+    Result<QString> device = identify(restored, report);
     if (!device)
         return device.error();
-    Result<AppliedFiles> applied = AppliedFiles::load(settings_.stateFolder, settings_.place);
+    Result<AppliedFiles> applied = restored ? AppliedFiles::none(settings_.stateFolder, settings_.place)
+                                            : AppliedFiles::load(settings_.stateFolder, settings_.place);
     if (!applied)
         return applied.error();
     Result<Outbox> outbox = Outbox::load(settings_.stateFolder, settings_.place);
     if (!outbox)
         return outbox.error();
+    // What waited to be sent belonged to the store the backup replaced.
+    if (restored)
+        outbox->dropAll();
+    EditJournal journal = EditJournal::load(settings_.stateFolder);
     auto session = std::make_unique<Session>(
         device.value(), settings_.wallClock, std::move(applied).value(), std::move(outbox).value());
     Result<ChangeInbox::Contents> inbox = collect(*session, [](const QString &) { return true; });
@@ -153,11 +191,13 @@ Result<SyncReport> SyncEngine::attachNow()
     noteBaselines(*session, inbox.value());
 
     // The store holds the changes of its own files (written after its saves) and of the files noted
-    // as merged; the others arrived meanwhile.
+    // as merged; the others arrived meanwhile. A restored store starts from everything the place
+    // holds, and its own values are edits made now.
     MergeState arrived;
     std::vector<ChangeInbox::Received> newFiles;
     for (ChangeInbox::Received &file : inbox->files) {
-        const bool held = file.batch.device == device.value() || session->applied.contains(file.id);
+        const bool held
+            = restored || file.batch.device == device.value() || session->applied.contains(file.id);
         MergeState &into = held ? session->merged : arrived;
         for (const Change &change : file.batch.changes) {
             into.absorb(change);
@@ -185,28 +225,22 @@ Result<SyncReport> SyncEngine::attachNow()
     }
     std::sort(session->unsent.begin(), session->unsent.end(),
         [](const ChangeBatch &a, const ChangeBatch &b) { return a.sequence < b.sequence; });
+    if (restored)
+        renameObjectsDeletedElsewhere(session->merged);
     session->index = ObjectIndex::of(context_, schema_);
 
-    ChangeRecorder::Saved heldNow;
-    for (const auto &[key, object] : session->index.objects())
-        heldNow.present.push_back(object);
-    for (const auto &[key, history] : session->merged.objects())
-        if (history.alive() && !session->index.find(key))
-            heldNow.deleted.push_back(key);
-    std::set<std::pair<QString, std::int64_t>> takenIn;
-    for (const QString &id : session->applied.files()) {
-        const qsizetype slash = id.indexOf(u'/');
-        if (const std::optional<ChangeFile::Name> name = ChangeFile::parseName(id.mid(slash + 1)))
-            takenIn.emplace(id.left(slash), name->sequence);
-    }
-    auto takenInBefore = [&takenIn, own = device.value()](const QString &from, std::int64_t sequence) {
-        return from == own || takenIn.contains({from, sequence});
-    };
-    std::vector<Change> unrecorded = ChangeRecorder::changes(
-        heldNow, {schema_, session->merged, session->index, &arrived, takenInBefore}, session->clock.tick());
+    std::vector<Change> unrecorded
+        = restored ? restoredChanges(*session) : changesWhileDetached(*session, arrived, journal);
+    for (const Change &change : unrecorded)
+        session->clock.observe(change.stamp);
+    // A restored store lacks what was made after its backup: it comes back here.
+    std::set<ObjectKey> missing;
+    if (restored)
+        for (const auto &[key, history] : session->merged.objects())
+            if (history.alive() && !session->index.find(key))
+                missing.insert(key);
 
     session_ = std::move(session);
-    SyncReport report;
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
     publish(std::move(unrecorded), report);
     publishUnsent(report);
@@ -219,7 +253,71 @@ Result<SyncReport> SyncEngine::attachNow()
     session_->dangling = ChangeApplier::danglingIn(schema_, session_->merged, session_->index);
     session_->observer
         = context_.addDidSaveObserver([this](const SaveNotification &saved) { recordSave(saved); });
-    return takeIn(std::move(newFiles), std::move(report));
+    Result<SyncReport> attached = takeIn(std::move(newFiles), std::move(report), std::move(missing));
+    if (!attached)
+        return attached;
+    if (restored) {
+        if (Status noted = session_->applied.save(); !noted)
+            return noted.error();
+        QFile::remove(restoredMark);
+    }
+    if (Status cleared = journal.clear(); !cleared)
+        attached->unsent.push_back(cleared.error());
+    return attached;
+}
+
+std::vector<Change> SyncEngine::changesWhileDetached(
+    Session &session, const MergeState &arrived, const EditJournal &journal)
+{
+    ChangeRecorder::Saved heldNow;
+    for (const auto &[key, object] : session.index.objects())
+        heldNow.present.push_back(object);
+    for (const auto &[key, history] : session.merged.objects())
+        if (history.alive() && !session.index.find(key))
+            heldNow.deleted.push_back(key);
+    std::set<std::pair<QString, std::int64_t>> takenIn;
+    for (const QString &id : session.applied.files()) {
+        const qsizetype slash = id.indexOf(u'/');
+        if (const std::optional<ChangeFile::Name> name = ChangeFile::parseName(id.mid(slash + 1)))
+            takenIn.emplace(id.left(slash), name->sequence);
+    }
+    const QString own = session.clock.device();
+    auto takenInBefore = [&takenIn, &own](const QString &from, std::int64_t sequence) {
+        return from == own || takenIn.contains({from, sequence});
+    };
+    // An edit noted in the journal was made after everything the store held then, and at its moment.
+    const std::optional<Stamp> latestHeld = session.merged.latest();
+    auto editedAt = [&journal, &latestHeld, &own](const ObjectKey &key) -> std::optional<Stamp> {
+        const std::optional<std::int64_t> wallMs = journal.editedAt(key);
+        if (!wallMs)
+            return std::nullopt;
+        if (!latestHeld || *wallMs > latestHeld->wallMs)
+            return Stamp{*wallMs, 0, own};
+        return Stamp{latestHeld->wallMs, latestHeld->counter + 1, own};
+    };
+    return ChangeRecorder::changes(heldNow,
+        {schema_, session.merged, session.index, &arrived, takenInBefore, editedAt}, session.clock.tick());
+}
+
+std::vector<Change> SyncEngine::restoredChanges(Session &session)
+{
+    ChangeRecorder::Saved heldNow;
+    for (const auto &[key, object] : session.index.objects())
+        heldNow.present.push_back(object);
+    return ChangeRecorder::changes(heldNow, {schema_, session.merged, session.index}, session.clock.tick());
+}
+
+void SyncEngine::renameObjectsDeletedElsewhere(const MergeState &merged)
+{
+    // A deletion is final for an identifier, so what the backup brings back of a deleted object
+    // comes back as a new object; links follow it, since they hold the object itself.
+    const ObjectIndex held = ObjectIndex::of(context_, schema_);
+    for (const auto &[key, object] : held.objects()) {
+        const MergeState::History *history = merged.find(key);
+        if (history && history->deleted)
+            object->setValue(
+                "uniqueIdentifier", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    }
 }
 
 Result<SyncReport> SyncEngine::mergeNow(bool writeBaselineNow)
@@ -258,9 +356,9 @@ void SyncEngine::detach()
     session_.reset();
 }
 
-Result<SyncReport> SyncEngine::takeIn(std::vector<ChangeInbox::Received> files, SyncReport report)
+Result<SyncReport> SyncEngine::takeIn(
+    std::vector<ChangeInbox::Received> files, SyncReport report, std::set<ObjectKey> touched)
 {
-    std::set<ObjectKey> touched;
     for (const ChangeInbox::Received &file : files) {
         for (const Change &change : file.batch.changes) {
             if (session_->merged.absorb(change))

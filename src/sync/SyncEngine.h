@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
 class ChangeTransport;
+class EditJournal;
+class MergeState;
 
 // Keeps one store in step with the stores of the user's other computers through change files. While
 // attached it records what every save of the context changed into this device's change files; a
@@ -70,13 +73,27 @@ private:
     struct Session;
     Result<SyncReport> whileBusy(const std::function<Result<SyncReport>()> &work);
     Result<SyncReport> attachNow();
+    // This computer's identifier: a new one after a restore, or when the data folder was copied from
+    // elsewhere (told in the report).
+    Result<QString> identify(bool restored, SyncReport &report) const;
+    // What the store holds that the files do not explain: edits saved while detached, each with the
+    // moment the edit journal noted for it, else now. Values that changes arriving meanwhile
+    // explain are not edits, and an older edit yields to a change that arrived meanwhile.
+    std::vector<Change> changesWhileDetached(
+        Session &session, const MergeState &arrived, const EditJournal &journal);
+    // A restored store's values as edits made now; nothing it lacks is deleted.
+    std::vector<Change> restoredChanges(Session &session);
+    // Gives the store's objects deleted elsewhere a new identifier.
+    void renameObjectsDeletedElsewhere(const MergeState &merged);
     Result<SyncReport> mergeNow(bool writeBaseline);
     // Reads what waits in the transport, skipping what the baselines taken in cover.
     Result<ChangeInbox::Contents> collect(Session &session, std::function<bool(const QString &)> wanted);
     // Remembers the baselines found and what they cover.
     static void noteBaselines(Session &session, const ChangeInbox::Contents &inbox);
     // Takes the files' changes into the merged state, applies what changed, saves and notes the files.
-    Result<SyncReport> takeIn(std::vector<ChangeInbox::Received> files, SyncReport report);
+    // `touched`: objects to bring in line besides those the files change.
+    Result<SyncReport> takeIn(
+        std::vector<ChangeInbox::Received> files, SyncReport report, std::set<ObjectKey> touched = {});
     void recordSave(const SaveNotification &saved);
     // Takes this computer's changes into the merged state and writes them as the next change file.
     void publish(std::vector<Change> changes, SyncReport &report);

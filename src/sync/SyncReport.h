@@ -20,4 +20,6 @@ struct SyncReport {
     // Old files of this computer that a baseline made unneeded but that could not be removed; tried
     // again after the next baseline.
     std::vector<Error> notRemoved;
+    // What the user should know although nothing failed (this computer writes under a new identity).
+    std::vector<QString> notices;
 };

@@ -3,6 +3,7 @@
 #include "cli/CliRunner.h"
 #include "support/QtPrinting.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -12,13 +13,36 @@ namespace {
 
 class CliSyncTest : public testing::Test {
 protected:
+    // One value of every object the list shows, sorted.
+    QStringList sortedValues(const CliRunner &computer, const QString &list, const QString &key) const
+    {
+        QStringList values;
+        for (const QJsonValue &object : computer.ok({"list", list, "--json"}).json().array())
+            values << object[key].toString();
+        values.sort();
+        return values;
+    }
+    QStringList clientNames(const CliRunner &computer) const
+    {
+        return sortedValues(computer, "clients", "name");
+    }
     QStringList recordNotes(const CliRunner &computer) const
     {
-        QStringList notes;
-        for (const QJsonValue &record : computer.ok({"list", "records", "--json"}).json().array())
-            notes << record[QStringLiteral("notiz")].toString();
-        notes.sort();
-        return notes;
+        return sortedValues(computer, "records", "notiz");
+    }
+
+    QString clientValue(const CliRunner &computer, const QString &name, const QString &key) const
+    {
+        for (const QJsonValue &client : computer.ok({"list", "clients", "--json"}).json().array())
+            if (client[QStringLiteral("name")].toString() == name)
+                return client[key].toVariant().toString();
+        return {};
+    }
+
+    QString deviceOf(const CliRunner &computer) const
+    {
+        QFile device(computer.dataFolder() + QStringLiteral("/sync-device"));
+        return device.open(QIODevice::ReadOnly) ? QString::fromLatin1(device.readAll()).trimmed() : QString();
     }
 
     QTemporaryDir shared;
@@ -109,6 +133,146 @@ TEST_F(CliSyncTest, APlaceThatCannotBeUsedIsRefusedAndNotRemembered)
             laptop.ok({"sync", "status"}).out.startsWith("Synchronisation: off\nPlace: No place chosen\n"));
     }
     EXPECT_EQ(laptop.storeFingerprint(), before);
+}
+
+// An edit saved at the command line counts from the moment it was saved: made a second after
+// another computer's edit of the same value, it wins, however the sync folder's path is spelled.
+TEST_F(CliSyncTest, ALaterEditWinsOverOneThatArrivedBeforeTheSync)
+{
+    const struct {
+        const char *name;
+        bool throughALink;
+    } cases[] = {{"the same path", false}, {"a symbolic link to the folder", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir place;
+        CliRunner first;
+        CliRunner second;
+        first.setNow(QStringLiteral("2026-03-02 10:00:00"));
+        second.setNow(QStringLiteral("2026-03-02 10:00:00"));
+        first.ok({"client", "add", "Acme", "--rate", "80"});
+        first.ok({"sync", "--folder", place.path()});
+        const QString link = second.path(QStringLiteral("link-to-place"));
+        ASSERT_TRUE(QFile::link(place.path(), link));
+        second.ok({"sync", "--folder", c.throughALink ? link : place.path()});
+
+        first.setNow(QStringLiteral("2026-03-02 11:00:00"));
+        first.ok({"client", "set", "Acme", "--rate", "91"});
+        first.ok({"sync"});
+        // The file with 91 is in the folder; a second later the other computer sets 92, then syncs.
+        second.setNow(QStringLiteral("2026-03-02 11:00:01"));
+        second.ok({"client", "set", "Acme", "--rate", "92"});
+        const CliResult sent = second.ok({"sync", "--folder", place.path()});
+        EXPECT_EQ(sent.line(), "Received 1 changes in 1 files; sent 1 changes.");
+        first.ok({"sync"});
+        EXPECT_EQ(clientValue(first, "Acme", "stundensatz"), "92");
+        EXPECT_EQ(clientValue(second, "Acme", "stundensatz"), "92");
+
+        // The earlier edit still loses to a later one that arrived before it was synchronised.
+        second.setNow(QStringLiteral("2026-03-02 12:00:00"));
+        second.ok({"client", "set", "Acme", "--rate", "93"});
+        first.setNow(QStringLiteral("2026-03-02 12:00:01"));
+        first.ok({"client", "set", "Acme", "--rate", "94"});
+        first.ok({"sync"});
+        second.ok({"sync"});
+        first.ok({"sync"});
+        EXPECT_EQ(clientValue(first, "Acme", "stundensatz"), "94");
+        EXPECT_EQ(clientValue(second, "Acme", "stundensatz"), "94");
+    }
+}
+
+// A restore starts a new history on its computer: what the backup holds comes back everywhere with
+// the backup's values, and nothing made since the backup is deleted anywhere.
+TEST_F(CliSyncTest, ARestoreFollowedByASyncLosesNothingAnywhere)
+{
+    laptop.ok({"client", "add", "Acme", "--rate", "80"});
+    laptop.ok({"sync", "--folder", syncFolder});
+    desktop.ok({"sync", "--folder", syncFolder});
+    const QString backup = laptop.path(QStringLiteral("backup.zip"));
+    laptop.ok({"backup", "-o", backup});
+    const QString deviceBefore = deviceOf(laptop);
+
+    laptop.ok({"client", "add", "AfterTheBackup"});
+    laptop.ok({"client", "set", "Acme", "--rate", "85"});
+    laptop.ok({"sync"});
+    desktop.ok({"client", "add", "MadeOnB"});
+    desktop.ok({"sync"});
+    laptop.ok({"sync"});
+
+    laptop.ok({"restore", backup});
+    const CliResult restored = laptop.ok({"sync"});
+    EXPECT_TRUE(restored.err.contains("restored from a backup")) << restored.err.toStdString();
+    EXPECT_NE(deviceOf(laptop), deviceBefore);
+    desktop.ok({"sync"});
+    const QStringList everything{"Acme", "AfterTheBackup", "MadeOnB"};
+    EXPECT_EQ(clientNames(laptop), everything);
+    EXPECT_EQ(clientNames(desktop), everything);
+    EXPECT_EQ(clientValue(laptop, "Acme", "stundensatz"), "80") << "the backup's value, set at the restore";
+    EXPECT_EQ(clientValue(desktop, "Acme", "stundensatz"), "80");
+
+    // After a mass delete, the restored objects come back everywhere (as new objects: a deletion
+    // stays final for its identifier).
+    const QString acmeBefore = clientValue(laptop, "Acme", "uniqueIdentifier");
+    laptop.ok({"backup", "-o", backup});
+    for (const QString &name : everything)
+        laptop.ok({"client", "delete", name});
+    laptop.ok({"sync"});
+    desktop.ok({"sync"});
+    EXPECT_TRUE(clientNames(desktop).isEmpty());
+    laptop.ok({"restore", backup});
+    laptop.ok({"sync"});
+    desktop.ok({"sync"});
+    laptop.ok({"sync"});
+    EXPECT_EQ(clientNames(laptop), everything);
+    EXPECT_EQ(clientNames(desktop), everything);
+    EXPECT_NE(clientValue(desktop, "Acme", "uniqueIdentifier"), acmeBefore);
+    EXPECT_EQ(laptop.ok({"sync"}).line(), "Received 0 changes in 0 files; sent 0 changes.");
+}
+
+// A data folder copied to another computer (a common way to move) must not write under the
+// original's identity, or each would take the other's files for its own.
+TEST_F(CliSyncTest, ADataFolderCopiedElsewhereSynchronisesUnderAnIdentityOfItsOwn)
+{
+    laptop.ok({"client", "add", "Acme"});
+    laptop.ok({"sync", "--folder", syncFolder});
+    CliRunner copy;
+    for (const QString &name : QDir(laptop.dataFolder()).entryList(QDir::Files | QDir::Hidden)) {
+        QDir().mkpath(copy.dataFolder());
+        ASSERT_TRUE(QFile::copy(laptop.dataFolder() + u'/' + name, copy.dataFolder() + u'/' + name))
+            << name.toStdString();
+    }
+
+    copy.ok({"client", "add", "MadeOnTheCopy"});
+    const CliResult first = copy.ok({"sync", "--folder", syncFolder});
+    EXPECT_TRUE(first.err.contains("copied from another place or computer")) << first.err.toStdString();
+    EXPECT_NE(deviceOf(copy), deviceOf(laptop));
+    laptop.ok({"client", "add", "MadeOnTheOriginal"});
+    laptop.ok({"sync"});
+    copy.ok({"sync"});
+    laptop.ok({"sync"});
+    const QStringList everything{"Acme", "MadeOnTheCopy", "MadeOnTheOriginal"};
+    EXPECT_EQ(clientNames(laptop), everything);
+    EXPECT_EQ(clientNames(copy), everything);
+    EXPECT_FALSE(copy.ok({"sync"}).err.contains("copied")) << "told once";
+}
+
+// A sync that went through but left files it could not take says so with a status of its own.
+TEST_F(CliSyncTest, ASyncThatLeavesFilesExitsWithItsOwnStatus)
+{
+    laptop.ok({"client", "add", "Acme"});
+    laptop.ok({"sync", "--folder", syncFolder});
+    const QString deviceFolder = syncFolder + QStringLiteral("/devices/") + deviceOf(laptop);
+    QFile damaged(deviceFolder + QStringLiteral("/99-") + QString(64, u'a') + QStringLiteral(".json"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"format\":1,");
+    damaged.close();
+
+    const CliResult left = desktop.run({"sync", "--folder", syncFolder});
+    EXPECT_EQ(left.exitCode, 5) << left.err.toStdString();
+    EXPECT_TRUE(left.out.startsWith("Received ")) << "the rest went through";
+    EXPECT_TRUE(left.err.contains("1 change files were skipped")) << left.err.toStdString();
+    EXPECT_EQ(clientNames(desktop), QStringList{"Acme"});
+    EXPECT_TRUE(desktop.ok({"--help"}).out.contains("5  synchronised, but change files were skipped"));
 }
 
 } // namespace
