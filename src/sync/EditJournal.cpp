@@ -1,6 +1,5 @@
 #include "sync/EditJournal.h"
 
-#include "sync/HybridClock.h"
 #include "sync/ObjectIndex.h"
 #include "sync/SyncErrors.h"
 #include "util/CompleteWrite.h"
@@ -13,6 +12,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 
 EditJournal EditJournal::load(const QString &folder)
 {
@@ -76,11 +76,12 @@ std::optional<std::int64_t> EditJournal::editedAt(const ObjectKey &key) const
     return found == edits_.end() ? std::nullopt : std::optional(found->second);
 }
 
-void EditJournal::keepFor(ObjectContext &context, const QString &folder)
+ObjectContext::Token EditJournal::keepFor(
+    ObjectContext &context, const QString &folder, HybridClock::WallClock wallMs)
 {
-    context.addDidSaveObserver([folder](const SaveNotification &saved) {
+    return context.addDidSaveObserver([folder, wallMs = std::move(wallMs)](const SaveNotification &saved) {
         EditJournal journal = load(folder);
-        journal.note(saved, HybridClock::systemWallMs());
+        journal.note(saved, wallMs());
         if (Status kept = journal.save(); !kept)
             qWarning().noquote() << kept.error().message;
     });

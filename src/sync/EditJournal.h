@@ -2,6 +2,7 @@
 
 #include "store/ObjectContext.h"
 #include "sync/Change.h"
+#include "sync/HybridClock.h"
 #include "util/Result.h"
 
 #include <QString>
@@ -32,8 +33,10 @@ public:
     std::optional<std::int64_t> editedAt(const ObjectKey &key) const;
     bool empty() const { return edits_.empty(); }
 
-    // Keeps the journal of `context`'s saves in `folder` from now on.
-    static void keepFor(ObjectContext &context, const QString &folder);
+    // Keeps the journal of `context`'s saves in `folder` until the returned observer is removed; the
+    // moments are read from `wallMs`, the clock the engine stamps with.
+    static ObjectContext::Token keepFor(ObjectContext &context, const QString &folder,
+        HybridClock::WallClock wallMs = &HybridClock::systemWallMs);
 
 private:
     QString path_;

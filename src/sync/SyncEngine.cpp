@@ -263,7 +263,15 @@ Result<SyncReport> SyncEngine::attachNow()
     }
     if (Status cleared = journal.clear(); !cleared)
         attached->unsent.push_back(cleared.error());
+    // A program that only ever attaches (the command line, once per run) compacts as a merge would.
+    if (baselineDue(inbox.value()))
+        writeBaseline(attached.value());
     return attached;
+}
+
+bool SyncEngine::baselineDue(const ChangeInbox::Contents &inbox) const
+{
+    return settings_.baselineAfterFiles > 0 && inbox.filesBeyondOwnBaseline >= settings_.baselineAfterFiles;
 }
 
 std::vector<Change> SyncEngine::changesWhileDetached(
@@ -336,10 +344,7 @@ Result<SyncReport> SyncEngine::mergeNow(bool writeBaselineNow)
     noteBaselines(*session_, inbox.value());
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
     Result<SyncReport> merged = takeIn(std::move(inbox->files), std::move(report));
-    if (merged
-        && (writeBaselineNow
-            || (settings_.baselineAfterFiles > 0
-                && inbox->filesBeyondOwnBaseline >= settings_.baselineAfterFiles)))
+    if (merged && (writeBaselineNow || baselineDue(inbox.value())))
         writeBaseline(merged.value());
     return merged;
 }

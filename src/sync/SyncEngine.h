@@ -88,6 +88,9 @@ private:
     Result<SyncReport> mergeNow(bool writeBaseline);
     // Reads what waits in the transport, skipping what the baselines taken in cover.
     Result<ChangeInbox::Contents> collect(Session &session, std::function<bool(const QString &)> wanted);
+    // Whether a newcomer would have to read so many files besides this computer's latest baseline
+    // that it writes a new one.
+    bool baselineDue(const ChangeInbox::Contents &inbox) const;
     // Remembers the baselines found and what they cover.
     static void noteBaselines(Session &session, const ChangeInbox::Contents &inbox);
     // Takes the files' changes into the merged state, applies what changed, saves and notes the files.

@@ -222,10 +222,10 @@ public:
         for (const Computer *computer : computers)
             model_.learnFiles(*computer);
         const StoreContents expected = model_.expected(computers);
-        for (const Computer *computer : computers)
+        for (std::size_t i = 0; i < computers.size(); ++i)
             if (std::optional<std::string> difference
-                = firstDifference(contentsOf(*computer->context), expected))
-                faults_.push_back(std::string(when) + ": " + *difference);
+                = firstDifference(contentsOf(*computers[i]->context), expected))
+                faults_.push_back(std::string(when) + ", computer " + std::to_string(i) + ": " + *difference);
     }
 
     std::vector<Computer *> everyone() { return {&computers_[0], &computers_[1], &computers_[2]}; }

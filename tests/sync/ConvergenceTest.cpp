@@ -1,5 +1,8 @@
 #include "ConvergenceRun.h"
 
+#include "sync/DeviceIdentity.h"
+#include "sync/EditJournal.h"
+
 namespace {
 
 std::set<QString> identifiersIn(const ObjectContext &context)
@@ -72,6 +75,66 @@ TEST(ConvergenceTest, AComputerAwayAcrossCompactionsComesBackThroughTheBaselines
         EXPECT_EQ(awayAcrossCompactions(run), std::vector<std::string>());
         const StoreContents reference = contentsOf(*run.computers()[0].context);
         EXPECT_EQ(mergedInRandomOrder(run), reference);
+    }
+}
+
+// Edits saved while detached after the others' files arrived, a restore of an older backup and a
+// data folder copied to a fourth computer: after each, every computer holds the store that the files
+// make, a restore deletes nothing anywhere, and the copy writes under an identity of its own.
+TEST(ConvergenceTest, DetachedEditsRestoresAndCopiedFoldersLoseNothing)
+{
+    for (unsigned seed : {21u, 22u, 23u}) {
+        SCOPED_TRACE(seed);
+        Convergence run(seed);
+        auto &computers = run.computers();
+        const std::vector<Computer *> firstTwo{&computers[0], &computers[1]};
+        run.run(40);
+        run.exchangeEverything();
+        run.exchangeEverything();
+        const std::unique_ptr<ObjectContext> backup = copyOf(*computers[0].context);
+
+        Computer &away = computers[2];
+        away.engine.detach();
+        const ObjectContext::Token journal
+            = EditJournal::keepFor(*away.context, away.besideStore.path(), [&away] { return away.wallMs; });
+        run.run(30, firstTwo);
+        for (const Computer *other : firstTwo)
+            away.receiveAll(*other);
+        run.run(15, firstTwo);
+        away.context->removeDidSaveObserver(journal);
+        away.attach();
+        run.exchangeEverything();
+        run.exchangeEverything();
+        run.check(run.everyone(), "after edits saved while detached");
+
+        const std::set<QString> beforeRestore = identifiersIn(*computers[1].context);
+        computers[0].restore(*backup);
+        computers[0].attach();
+        run.exchangeEverything();
+        run.exchangeEverything();
+        run.check(run.everyone(), "after a restore");
+        const std::set<QString> afterRestore = identifiersIn(*computers[1].context);
+        EXPECT_TRUE(std::includes(
+            afterRestore.begin(), afterRestore.end(), beforeRestore.begin(), beforeRestore.end()))
+            << "a restore deletes nothing";
+
+        Computer copy(computers[1].wallMs + 1000, copyOf(*computers[1].context));
+        for (const char *note :
+            {DeviceIdentity::fileName, DeviceIdentity::homeFileName, AppliedFiles::fileName})
+            ASSERT_TRUE(QFile::copy(computers[1].besideStore.filePath(QString::fromLatin1(note)),
+                copy.besideStore.filePath(QString::fromLatin1(note))));
+        copy.receiveAll(computers[1]);
+        const SyncReport joined = copy.attach();
+        EXPECT_EQ(joined.notices.size(), 1u);
+        EXPECT_NE(copy.engine.device(), computers[1].engine.device());
+        copy.insert<OLAuftraggeber>()->setName(QStringLiteral("made on the copy"));
+        copy.save();
+        run.run(20);
+        const std::vector<Computer *> four{&computers[0], &computers[1], &computers[2], &copy};
+        run.exchangeEverything(four);
+        run.exchangeEverything(four);
+        run.check(four, "with a copied data folder");
+        EXPECT_EQ(run.faults(), std::vector<std::string>());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "store/ObjectContext.h"
+#include "store/StoreLocation.h"
 #include "support/DecimalLiteral.h"
 #include "support/QtPrinting.h"
 #include "sync/ChangeFile.h"
@@ -44,6 +45,33 @@ struct FolderWithFaults : FolderTransport {
     }
     bool diskFull = false;
 };
+
+// Puts a copy of every object of `from` into `into`, with the same identifiers and values (a backup
+// taken or restored on a simulated computer).
+inline void copyObjects(const ObjectContext &from, ObjectContext &into)
+{
+    std::map<const ManagedObject *, ManagedObject *> copies;
+    for (const EntityClass &entity : chronellEntities())
+        for (ManagedObject *object : from.fetch(entity.description->name)) {
+            ManagedObject *made = into.insertNewObject(entity.description->name);
+            for (std::size_t i = 0; i < entity.description->attributes.size(); ++i)
+                made->setPrimitiveValue(int(i), object->primitiveValue(int(i)));
+            copies[object] = made;
+        }
+    for (const auto &[original, made] : copies)
+        for (std::size_t i = 0; i < original->entity().relationships.size(); ++i)
+            if (!original->entity().relationships[i].toMany)
+                if (ManagedObject *target = original->toOne(int(i)))
+                    made->setToOne(int(i), copies.at(target));
+}
+
+inline std::unique_ptr<ObjectContext> copyOf(const ObjectContext &from)
+{
+    std::unique_ptr<ObjectContext> copy = ObjectContext::inMemory(chronellEntities());
+    copyObjects(from, *copy);
+    EXPECT_TRUE(copy->save().ok());
+    return copy;
+}
 
 // One simulated computer: its own store (in memory), its own folder beside the store, its own copy
 // of the sync folder (the test plays the sync client and decides which files reach it, in which
@@ -88,6 +116,19 @@ struct Computer {
         Result<SyncReport> report = engine.merge();
         EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.error().message.toStdString());
         return report.ok() ? report.value() : SyncReport{};
+    }
+
+    // What a restore does: the store becomes the backup's, and the mark beside it says so.
+    void restore(const ObjectContext &backup)
+    {
+        engine.detach();
+        for (const EntityClass &entity : chronellEntities())
+            for (ManagedObject *object : context->fetch(entity.description->name))
+                context->deleteObject(object);
+        copyObjects(backup, *context);
+        save();
+        QFile mark(besideStore.filePath(QString::fromLatin1(StoreLocation::restoredMarkName)));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
     }
 
     // This computer's copy of the sync folder, as "device/name" paths.
