@@ -76,13 +76,18 @@ std::optional<std::int64_t> EditJournal::editedAt(const ObjectKey &key) const
     return found == edits_.end() ? std::nullopt : std::optional(found->second);
 }
 
+void EditJournal::noteIn(const QString &folder, const SaveNotification &saved, std::int64_t wallMs)
+{
+    EditJournal journal = load(folder);
+    journal.note(saved, wallMs);
+    if (Status kept = journal.save(); !kept)
+        qWarning().noquote() << kept.error().message;
+}
+
 ObjectContext::Token EditJournal::keepFor(
     ObjectContext &context, const QString &folder, HybridClock::WallClock wallMs)
 {
     return context.addDidSaveObserver([folder, wallMs = std::move(wallMs)](const SaveNotification &saved) {
-        EditJournal journal = load(folder);
-        journal.note(saved, wallMs());
-        if (Status kept = journal.save(); !kept)
-            qWarning().noquote() << kept.error().message;
+        noteIn(folder, saved, wallMs());
     });
 }

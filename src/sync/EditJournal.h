@@ -33,6 +33,9 @@ public:
     std::optional<std::int64_t> editedAt(const ObjectKey &key) const;
     bool empty() const { return edits_.empty(); }
 
+    // Notes the save in the journal kept in `folder`; a failure goes to the log (the edits then
+    // count as made at the next attach).
+    static void noteIn(const QString &folder, const SaveNotification &saved, std::int64_t wallMs);
     // Keeps the journal of `context`'s saves in `folder` until the returned observer is removed; the
     // moments are read from `wallMs`, the clock the engine stamps with.
     static ObjectContext::Token keepFor(ObjectContext &context, const QString &folder,

@@ -80,11 +80,18 @@ SyncEngine::SyncEngine(ObjectContext &context, std::span<const EntityDescription
     , transport_(transport)
     , settings_(std::move(settings))
 {
+    // While not attached, saves are noted with their moment, so that the next attach sends them as
+    // edits made then; while attached, recordSave sends them at once.
+    journalObserver_ = context_.addDidSaveObserver([this](const SaveNotification &saved) {
+        if (!session_)
+            EditJournal::noteIn(settings_.stateFolder, saved, settings_.wallClock());
+    });
 }
 
 SyncEngine::~SyncEngine()
 {
     detach();
+    context_.removeDidSaveObserver(journalObserver_);
 }
 
 QString SyncEngine::device() const

@@ -58,7 +58,8 @@ public:
     // previous baseline holds (the files since then stay, so that computers which have that baseline
     // read only what is new). Nothing is written while changes of this computer wait to be sent.
     Result<SyncReport> compact();
-    // Stops recording. Edits saved while detached are recorded at the next attach. Asked while an
+    // Stops recording. Edits saved while detached are noted in the edit journal with their moment and
+    // recorded at the next attach. Asked while an
     // attach or merge runs (by an observer of its save), it happens once that is done.
     void detach();
 
@@ -115,6 +116,7 @@ private:
     ChangeTransport &transport_;
     Settings settings_;
     std::unique_ptr<Session> session_;
+    ObjectContext::Token journalObserver_ = 0;
     bool busy_ = false;
     bool detachWhenDone_ = false;
 };

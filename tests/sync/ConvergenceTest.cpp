@@ -1,7 +1,6 @@
 #include "ConvergenceRun.h"
 
 #include "sync/DeviceIdentity.h"
-#include "sync/EditJournal.h"
 
 namespace {
 
@@ -95,13 +94,10 @@ TEST(ConvergenceTest, DetachedEditsRestoresAndCopiedFoldersLoseNothing)
 
         Computer &away = computers[2];
         away.engine.detach();
-        const ObjectContext::Token journal
-            = EditJournal::keepFor(*away.context, away.besideStore.path(), [&away] { return away.wallMs; });
         run.run(30, firstTwo);
         for (const Computer *other : firstTwo)
             away.receiveAll(*other);
         run.run(15, firstTwo);
-        away.context->removeDidSaveObserver(journal);
         away.attach();
         run.exchangeEverything();
         run.exchangeEverything();
