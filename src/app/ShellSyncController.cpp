@@ -231,6 +231,8 @@ void ShellSyncController::succeeded(const SyncReport &report)
         log(QStringLiteral("Sync skipped a file: "), skipped);
     for (const Error &unsent : report.unsent)
         log(QStringLiteral("Sync could not send changes yet: "), unsent);
+    for (const QString &notice : report.notices)
+        qWarning().noquote() << QStringLiteral("Sync: ") + notice;
     activity_.lastFailure.clear();
     activity_.changesReceived = report.changesReceived;
     activity_.changesSent = report.changesSent;
