@@ -97,8 +97,9 @@ Result<SyncReport> syncOnce(ObjectContext &context, const SyncPlace &place, Secr
     if (!transport)
         return transport.error();
     static const std::vector<const EntityDescription *> entities = chronellEntityDescriptions();
-    SyncEngine engine(context, entities, *transport.value(),
-        SyncEngine::Settings{StoreLocation::databaseDirectory(), place.identity()});
+    SyncEngine::Settings settings{StoreLocation::databaseDirectory(), place.identity()};
+    settings.endWhenSettled = true;
+    SyncEngine engine(context, entities, *transport.value(), settings);
     return engine.attach();
 }
 

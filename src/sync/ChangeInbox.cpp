@@ -81,7 +81,9 @@ private:
     {
         const std::optional<ChangeFile::Name> name = ChangeFile::parseName(entry.name);
         const QString id = AppliedFiles::idOf(entry.device, entry.name);
+        contents_.listed.insert(id);
         if (!DeviceIdentity::isWellFormed(entry.device) || !name) {
+            contents_.strangers = true;
             others.push_back({entry, {}, id});
             return;
         }

@@ -37,6 +37,9 @@ struct Contents {
     std::map<QString, Baseline::Found> baselines;
     // Every device with a folder in the place.
     std::set<QString> devices;
+    // Every file of the place by id, and whether any of them is not a change file of ours.
+    std::set<QString> listed;
+    bool strangers = false;
     // Change files a newcomer would read besides this device's latest baseline.
     std::size_t filesBeyondOwnBaseline = 0;
 };

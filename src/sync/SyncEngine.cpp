@@ -12,6 +12,7 @@
 #include "sync/MergeState.h"
 #include "sync/ObjectIndex.h"
 #include "sync/Outbox.h"
+#include "sync/SettledNote.h"
 #include "sync/SyncErrors.h"
 
 #include "store/StoreLocation.h"
@@ -51,6 +52,10 @@ struct SyncEngine::Session {
     SyncReport recorded;
     std::set<QString> reportedSkips;
     ObjectContext::Token observer = 0;
+    // The files of the place as last listed, with this computer's own written since, and whether
+    // any of them is not a change file of ours.
+    std::set<QString> listed;
+    bool strangers = false;
 };
 
 namespace {
@@ -179,6 +184,9 @@ Result<SyncReport> SyncEngine::attachNow()
     Result<QString> device = identify(restored, report);
     if (!device)
         return device.error();
+    if (settings_.endWhenSettled && !restored && report.notices.empty() && stillSettled(device.value()))
+        return report;
+    SettledNote::forget(settings_.stateFolder);
     Result<AppliedFiles> applied = restored ? AppliedFiles::none(settings_.stateFolder, settings_.place)
                                             : AppliedFiles::load(settings_.stateFolder, settings_.place);
     if (!applied)
@@ -196,6 +204,8 @@ Result<SyncReport> SyncEngine::attachNow()
     if (!inbox)
         return inbox.error();
     noteBaselines(*session, inbox.value());
+    session->listed = inbox->listed;
+    session->strangers = inbox->strangers;
 
     // The store holds the changes of its own files (written after its saves) and of the files noted
     // as merged; the others arrived meanwhile. A restored store starts from everything the place
@@ -273,7 +283,48 @@ Result<SyncReport> SyncEngine::attachNow()
     // A program that only ever attaches (the command line, once per run) compacts as a merge would.
     if (baselineDue(inbox.value()))
         writeBaseline(attached.value());
+    noteIfSettled();
     return attached;
+}
+
+bool SyncEngine::stillSettled(const QString &device) const
+{
+    const std::optional<SettledNote> note = SettledNote::load(settings_.stateFolder);
+    if (!note || note->place != settings_.place || note->device != device
+        || !EditJournal::load(settings_.stateFolder).empty())
+        return false;
+    if (QDir outbox(QDir(settings_.stateFolder).filePath(QString::fromLatin1(Outbox::folderName)));
+        !outbox.entryList(QDir::Files).isEmpty())
+        return false;
+    Result<std::vector<ChangeTransport::FileEntry>> listed = transport_.list();
+    if (!listed)
+        return false;
+    std::set<QString> files;
+    for (const ChangeTransport::FileEntry &entry : listed.value())
+        files.insert(AppliedFiles::idOf(entry.device, entry.name));
+    return SettledNote::digestOfFiles(files) == note->files
+        && SettledNote::digestOfStore(context_, schema_) == note->store;
+}
+
+void SyncEngine::noteIfSettled()
+{
+    if (!settings_.endWhenSettled)
+        return;
+    const Session &session = *session_;
+    bool settled = session.unsent.empty() && session.outbox.files().empty() && !session.strangers;
+    for (auto file = session.listed.begin(); settled && file != session.listed.end(); ++file) {
+        const qsizetype slash = file->indexOf(u'/');
+        const std::optional<ChangeFile::Name> name = ChangeFile::parseName(file->mid(slash + 1));
+        auto covered = session.coverage.find(file->left(slash));
+        settled = session.applied.contains(*file)
+            || (name && covered != session.coverage.end() && name->sequence <= covered->second);
+    }
+    if (!settled)
+        return;
+    const SettledNote note{settings_.place, device(), SettledNote::digestOfFiles(session.listed),
+        SettledNote::digestOfStore(context_, schema_)};
+    if (Status kept = note.save(settings_.stateFolder); !kept)
+        SettledNote::forget(settings_.stateFolder);
 }
 
 bool SyncEngine::baselineDue(const ChangeInbox::Contents &inbox) const
@@ -350,9 +401,13 @@ Result<SyncReport> SyncEngine::mergeNow(bool writeBaselineNow)
         return inbox.error();
     noteBaselines(*session_, inbox.value());
     reportNewSkips(std::move(inbox->skipped), session_->reportedSkips, report);
+    session_->listed = inbox->listed;
+    session_->strangers = inbox->strangers;
     Result<SyncReport> merged = takeIn(std::move(inbox->files), std::move(report));
     if (merged && (writeBaselineNow || baselineDue(inbox.value())))
         writeBaseline(merged.value());
+    if (merged)
+        noteIfSettled();
     return merged;
 }
 
@@ -475,9 +530,12 @@ void SyncEngine::removeOwnFilesBefore(std::int64_t sequence, SyncReport &report)
     }
     for (const ChangeTransport::FileEntry &file : listed.value()) {
         const std::optional<ChangeFile::Name> name = ChangeFile::parseName(file.name);
-        if (file.device == device() && name && name->sequence < sequence)
+        if (file.device == device() && name && name->sequence < sequence) {
             if (Status removed = transport_.remove(file); !removed)
                 report.notRemoved.push_back(removed.error());
+            else
+                session_->listed.erase(AppliedFiles::idOf(file.device, file.name));
+        }
     }
 }
 
@@ -492,6 +550,7 @@ void SyncEngine::publishUnsent(SyncReport &report)
             return;
         }
         session_->applied.add(AppliedFiles::idOf(device(), file.name));
+        session_->listed.insert(AppliedFiles::idOf(device(), file.name));
         session_->outbox.drop(file.name);
         unsent.erase(unsent.begin());
     }

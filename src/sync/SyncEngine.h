@@ -41,6 +41,10 @@ public:
         // A merge writes a baseline when a newcomer would have to read this many change files besides
         // this computer's latest baseline; 0: only when asked (compact).
         std::size_t baselineAfterFiles = 500;
+        // For a program that synchronises once and ends (the command line): an attach notes when it
+        // leaves nothing to do, and the next attach, finding the place and the store as noted and no
+        // edit in the journal, does nothing and stays detached instead of reading the place.
+        bool endWhenSettled = false;
     };
 
     SyncEngine(ObjectContext &context, std::span<const EntityDescription *const> entities,
@@ -89,6 +93,10 @@ private:
     Result<SyncReport> mergeNow(bool writeBaseline);
     // Reads what waits in the transport, skipping what the baselines taken in cover.
     Result<ChangeInbox::Contents> collect(Session &session, std::function<bool(const QString &)> wanted);
+    // Whether the place and the store are as the settled note says, with nothing waiting here.
+    bool stillSettled(const QString &device) const;
+    // Notes the place and the store when the synchronisation left nothing to do (endWhenSettled).
+    void noteIfSettled();
     // Whether a newcomer would have to read so many files besides this computer's latest baseline
     // that it writes a new one.
     bool baselineDue(const ChangeInbox::Contents &inbox) const;

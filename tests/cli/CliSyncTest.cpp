@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +275,56 @@ TEST_F(CliSyncTest, ASyncThatLeavesFilesExitsWithItsOwnStatus)
     EXPECT_TRUE(left.err.contains("1 change files were skipped")) << left.err.toStdString();
     EXPECT_EQ(clientNames(desktop), QStringList{"Acme"});
     EXPECT_TRUE(desktop.ok({"--help"}).out.contains("5  synchronised, but change files were skipped"));
+}
+
+// Once a sync has left nothing to do, the next one with nothing new does nothing; anything new,
+// here or in the place, is still found.
+TEST_F(CliSyncTest, ASyncAfterASettledOneMissesNothing)
+{
+    laptop.ok({"client", "add", "Acme"});
+    laptop.ok({"sync", "--folder", syncFolder});
+    desktop.ok({"sync", "--folder", syncFolder});
+    laptop.ok({"sync"});
+    const QString nothing = "Received 0 changes in 0 files; sent 0 changes.";
+    ASSERT_EQ(laptop.ok({"sync"}).line(), nothing);
+
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        const char *says;
+    } cases[] = {
+        {"an edit here",
+            [&] {
+                laptop.ok({"client", "set", "Acme", "--rate", "70"});
+            },
+            "sent 1 changes"},
+        {"an edit while synchronisation was off",
+            [&] {
+                laptop.ok({"sync", "off"});
+                laptop.ok({"client", "add", "Offline"});
+            },
+            "sent 2 changes"},
+        {"a deletion here",
+            [&] {
+                laptop.ok({"client", "delete", "Offline"});
+            },
+            "sent 1 changes"},
+        {"a file from the other computer",
+            [&] {
+                desktop.ok({"client", "add", "FromTheDesktop"});
+                desktop.ok({"sync"});
+            },
+            "Received 2 changes in 1 files"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const CliResult found = laptop.ok({"sync"});
+        EXPECT_TRUE(found.out.contains(QString::fromUtf8(c.says))) << found.out.toStdString();
+        EXPECT_EQ(laptop.ok({"sync"}).line(), nothing);
+    }
+    desktop.ok({"sync"});
+    EXPECT_EQ(clientNames(desktop), (QStringList{"Acme", "FromTheDesktop"}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "model/Entities.h"
 #include "store/PersistentStore.h"
+#include "store/StoreLocation.h"
 #include "store/sqlite/Database.h"
 #include "support/QtPrinting.h"
 
@@ -168,6 +169,15 @@ inline QStringList entryNames(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What a restore leaves beside the store besides the store itself: the mark that tells the notes of
+// the synchronisation that the store in place is another one.
+inline QStringList withRestoredMark(QStringList names)
+{
+    names << QString::fromLatin1(StoreLocation::restoredMarkName);
+    names.sort();
+    return names;
 }
 
 struct ProgramRun {

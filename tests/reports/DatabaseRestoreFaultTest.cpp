@@ -123,8 +123,8 @@ TEST_F(DatabaseRestoreFaultTest, AFolderThatCannotBeSyncedIsReportedAfterTheRest
     EXPECT_TRUE(restored.error().details.startsWith(dataFolder)) << restored.error().details.toStdString();
     // The rename happened; only its durability is in doubt.
     EXPECT_EQ(storeTexts(storePath()), QStringList{"from the backup"});
-    EXPECT_EQ(
-        entryNames(dataFolder), (QStringList{QStringLiteral("db.sqlite"), QStringLiteral("db.sqlite.lock")}));
+    EXPECT_EQ(entryNames(dataFolder),
+        withRestoredMark({QStringLiteral("db.sqlite"), QStringLiteral("db.sqlite.lock")}));
 }
 
 } // namespace

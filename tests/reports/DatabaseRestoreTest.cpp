@@ -76,7 +76,7 @@ TEST_F(DatabaseRestoreTest, BackupRestoresTheRowsAndLeavesOtherFilesAlone)
     const Status restored = DatabaseRestore::restoreDatabase(backUpSource(), dataFolder);
     ASSERT_TRUE(restored.ok()) << restored.error().details.toStdString();
     expectBackupRestored();
-    EXPECT_EQ(entryNames(dataFolder), namesBefore);
+    EXPECT_EQ(entryNames(dataFolder), withRestoredMark(namesBefore));
 }
 
 TEST_F(DatabaseRestoreTest, RowsThatLiveOnlyInTheWriteAheadLogAreRestored)
@@ -482,8 +482,8 @@ TEST_F(DatabaseRestoreTest, AStagedRestoreTouchesNothingUntilItReplacesTheStore)
     ASSERT_TRUE(staged->replaceStore().ok());
     expectBackupRestored();
     EXPECT_EQ(entryNames(dataFolder),
-        (QStringList{
-            QStringLiteral("db.sqlite"), QStringLiteral("db.sqlite.lock"), QStringLiteral("notes.txt")}));
+        withRestoredMark(
+            {QStringLiteral("db.sqlite"), QStringLiteral("db.sqlite.lock"), QStringLiteral("notes.txt")}));
 }
 
 TEST_F(DatabaseRestoreTest, AFailedReplacementPutsTheOldCompanionsBack)
@@ -515,7 +515,7 @@ TEST_F(DatabaseRestoreTest, PlainEntriesBesideTheStoreFilesAreSkipped)
     const Status restored = DatabaseRestore::restoreDatabase(archive, dataFolder);
     ASSERT_TRUE(restored.ok()) << restored.error().details.toStdString();
     expectBackupRestored();
-    EXPECT_EQ(entryNames(dataFolder), namesBefore);
+    EXPECT_EQ(entryNames(dataFolder), withRestoredMark(namesBefore));
 }
 
 QStringList schemaOf(const QString &path)
@@ -609,8 +609,8 @@ TEST_F(DatabaseRestoreTest, FoldersOfKilledRestoresAreRemovedAndThoseInUseKept)
     ASSERT_TRUE(writeBytes(replacing + QStringLiteral("/replaced-db.sqlite-journal"), "journal"));
 
     ASSERT_TRUE(DatabaseRestore::restoreDatabase(archive, dataFolder).ok());
-    QStringList kept{QStringLiteral(".restore-m0v1ng"), inUse.first(), QStringLiteral("db.sqlite"),
-        QStringLiteral("db.sqlite.lock"), QStringLiteral("notes.txt")};
+    QStringList kept = withRestoredMark({QStringLiteral(".restore-m0v1ng"), inUse.first(),
+        QStringLiteral("db.sqlite"), QStringLiteral("db.sqlite.lock"), QStringLiteral("notes.txt")});
     QStringList names = entryNames(dataFolder);
     kept.sort();
     names.sort();
