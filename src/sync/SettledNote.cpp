@@ -9,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -29,6 +28,15 @@ std::uint64_t mixed(std::uint64_t value)
     value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
     value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
     return value ^ (value >> 31);
+}
+
+// The same in every process (Qt's string hashes are seeded per process).
+std::uint64_t fnv1a(const QString &text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const QChar character : text)
+        hash = (hash ^ character.unicode()) * 0x100000001b3ULL;
+    return hash;
 }
 
 } // namespace
@@ -90,8 +98,7 @@ QByteArray SettledNote::digestOfStore(const ObjectContext &context, const SyncSc
                     saved = moment->secondsSinceEpoch();
             std::uint64_t savedBits = 0;
             std::memcpy(&savedBits, &saved, sizeof saved);
-            const QString identifier = object->uniqueIdentifier();
-            const std::uint64_t identity = qHash(QStringView(identifier), std::size_t(0x5eed));
+            const std::uint64_t identity = fnv1a(object->uniqueIdentifier());
             sum += mixed(identity ^ mixed(savedBits + entity));
             ++count;
         }

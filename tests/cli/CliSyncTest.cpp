@@ -287,6 +287,20 @@ TEST_F(CliSyncTest, ASyncAfterASettledOneMissesNothing)
     laptop.ok({"sync"});
     const QString nothing = "Received 0 changes in 0 files; sent 0 changes.";
     ASSERT_EQ(laptop.ok({"sync"}).line(), nothing);
+    // Nothing is read then: a file taken in long ago that a sync client has since damaged goes
+    // unnoticed (its changes are in the store), where an attach that read the place would stop at it.
+    QDir desktopFiles(syncFolder + QStringLiteral("/devices/") + deviceOf(desktop));
+    const QString taken = desktopFiles.filePath(desktopFiles.entryList(QDir::Files).first());
+    QFile damaged(taken);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    const QByteArray whole = damaged.readAll();
+    ASSERT_TRUE(damaged.seek(0));
+    damaged.write(QByteArray(whole.size(), 'x'));
+    damaged.close();
+    EXPECT_EQ(laptop.ok({"sync"}).line(), nothing);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(whole);
+    damaged.close();
 
     const struct {
         const char *name;

@@ -214,3 +214,66 @@ TEST_F(TwoComputersTest, WhileAMergeRunsItsSaveIsItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// A program that synchronises once and ends (the command line) does nothing when the place and
+// the store are as its last sync left them, and attaches in full as soon as either changed.
+TEST(SettledAttachTest, NothingNewIsNothingReadAndAnythingNewIsFound)
+{
+    Computer other;
+    other.attach();
+    QTemporaryDir besideStore;
+    std::unique_ptr<ObjectContext> store = ObjectContext::inMemory(chronellEntities());
+    FolderTransport place(other.syncFolder.path());
+    SyncEngine::Settings settings{besideStore.path(), QStringLiteral("test place")};
+    settings.endWhenSettled = true;
+    // Whether an attach of a new engine, as each run of the program makes one, read the place.
+    auto attachedInFull = [&] {
+        SyncEngine once(*store, Computer::descriptions(), place, settings);
+        EXPECT_TRUE(once.attach().ok());
+        return once.attached();
+    };
+    store->insertNewObject(OLAuftraggeber::entityName)->setValue("name", QStringLiteral("Acme"));
+    EXPECT_TRUE(store->save().ok());
+    ASSERT_TRUE(attachedInFull());
+    ASSERT_FALSE(attachedInFull());
+
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"an edit saved here",
+            [&] {
+                store->fetch(OLAuftraggeber::entityName).front()->setValue("notiz", QStringLiteral("moved"));
+                EXPECT_TRUE(store->save().ok());
+            }},
+        {"an object deleted here",
+            [&] {
+                store->deleteObject(store->fetch(OLAuftraggeber::entityName).front());
+                EXPECT_TRUE(store->save().ok());
+            }},
+        {"a file from another computer",
+            [&] {
+                other.insert<OLAuftraggeber>()->setName(QStringLiteral("Elsewhere"));
+                other.save();
+            }},
+        {"a file of the place gone",
+            [&] { QFile::remove(other.syncFolder.filePath("devices/" + other.newestOwnFile())); }},
+        {"an edit noted in the journal",
+            [&] {
+                SyncEngine detached(*store, Computer::descriptions(), place, settings);
+                store->fetch(OLAuftraggeber::entityName).front()->setValue("notiz", QStringLiteral("noted"));
+                EXPECT_TRUE(store->save().ok());
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_TRUE(attachedInFull());
+        EXPECT_FALSE(attachedInFull());
+    }
+    EXPECT_EQ(store->fetch(OLAuftraggeber::entityName).size(), 1u) << "Elsewhere arrived";
+}
+
+} // namespace
