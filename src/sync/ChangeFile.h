@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class SyncSchema;
 
@@ -45,9 +46,18 @@ struct Name {
 };
 std::optional<Name> parseName(const QString &fileName);
 
-// The changes of a file found in the folder of `device`, after every check: name, format, length,
-// hash, that it claims the device and sequence it was found under, and that every change names an
-// entity and property of the schema with a value of the property's type.
+// The changes of a file found in the folder of `device`. The file as a whole is checked first, and
+// refused whole when it fails: name, format, length, hash, that it claims the device and sequence it
+// was found under. Then each change on its own (ChangeCoding::decode): one that fails is left out
+// and told in `refused`, naming the file and which change it is; the others are kept.
+struct Decoded {
+    ChangeBatch batch;
+    std::vector<Error> refused;
+};
+Result<Decoded> decodeEach(
+    const QByteArray &bytes, const QString &fileName, const QString &device, const SyncSchema &schema);
+// As decodeEach, but a file with a refused change is refused whole (this computer's own files,
+// which it wrote itself).
 Result<ChangeBatch> decode(
     const QByteArray &bytes, const QString &fileName, const QString &device, const SyncSchema &schema);
 
