@@ -104,6 +104,23 @@ Error refusedChange(const QJsonValue &entry, qsizetype index, const QString &fil
                 ChangeCoding::nameOf(field("entity"), field("object"), field("property")), why.message));
 }
 
+// Never less than a change takes in a file: each character of its texts at most six bytes in JSON
+// ("\u001f"), and all else of it (names of fields, numbers, a value that is no text) far less than
+// the allowance. Cheap: most changes of a store fill no file before maxChanges does.
+qint64 boundOf(const Change &change)
+{
+    const qsizetype characters = change.object.entity.size() + change.object.uniqueIdentifier.size()
+        + change.property.size() + change.stamp.device.size()
+        + (change.value.isString() ? change.value.toString().size() : 0);
+    return 256 + 6 * qint64(characters);
+}
+
+// What the change takes in a file, with its sequence written whether or not the file needs it.
+qint64 writtenSize(const Change &change, const QString &device)
+{
+    return QJsonDocument(ChangeCoding::encode(change, device, -1)).toJson(QJsonDocument::Compact).size() + 1;
+}
+
 } // namespace
 
 ChangeFile::Encoded ChangeFile::encode(const ChangeBatch &batch)
@@ -134,6 +151,26 @@ std::optional<ChangeFile::Name> ChangeFile::parseName(const QString &fileName)
     if (!match.hasMatch())
         return std::nullopt;
     return Name{match.captured(1).toLongLong(), match.captured(2), match.hasCaptured(3)};
+}
+
+std::vector<std::vector<Change>> ChangeFile::portions(std::vector<Change> changes, const QString &device)
+{
+    std::vector<std::vector<Change>> files;
+    qint64 bytes = 0;
+    for (Change &change : changes) {
+        // The bound while it leaves room, the change as written when it would fill the file.
+        qint64 size = boundOf(change);
+        if (bytes + size > targetBytes)
+            size = writtenSize(change, device);
+        if (files.empty() || files.back().size() == maxChanges
+            || (!files.back().empty() && bytes + size > targetBytes)) {
+            files.emplace_back();
+            bytes = 0;
+        }
+        bytes += size;
+        files.back().push_back(std::move(change));
+    }
+    return files;
 }
 
 Result<ChangeFile::Decoded> ChangeFile::decodeEach(

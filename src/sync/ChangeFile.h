@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ValueLimits.h"
 #include "sync/Change.h"
 #include "util/Result.h"
 
@@ -26,10 +27,16 @@ class SyncSchema;
 namespace ChangeFile {
 
 inline constexpr int formatVersion = 1;
-// A store's changes are written in files of at most this many changes, so every file stays far
-// below the size a reader accepts.
-inline constexpr std::size_t maxChanges = 5000;
+// A reader refuses a larger file unread.
 inline constexpr qint64 maxBytes = 16 * 1024 * 1024;
+// A store's changes are written in files of at most this many changes, and a file takes no further
+// change once its changes reach targetBytes encoded, so every file stays far below maxBytes.
+inline constexpr std::size_t maxChanges = 5000;
+inline constexpr qint64 targetBytes = 4 * 1024 * 1024;
+// Nor is one change ever larger than a file may be: its texts (the object's identifier, and a value
+// or a link's target) hold at most ValueLimits::maxTextLength UTF-16 units, each at most six bytes
+// in JSON ("\u001f"), and all else of it and of the file's frame takes far less than the margin.
+static_assert(2 * 6 * ValueLimits::maxTextLength + 64 * 1024 < maxBytes);
 
 struct Encoded {
     QString name;
@@ -45,6 +52,10 @@ struct Name {
     bool baselineMark = false;
 };
 std::optional<Name> parseName(const QString &fileName);
+
+// The changes in the portions that go into one file each, in their order: at most maxChanges, and
+// no more once they reach targetBytes written by `device` (a change larger alone has a file alone).
+std::vector<std::vector<Change>> portions(std::vector<Change> changes, const QString &device);
 
 // The changes of a file found in the folder of `device`. The file as a whole is checked first, and
 // refused whole when it fails: name, format, length, hash, that it claims the device and sequence it

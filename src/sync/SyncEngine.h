@@ -80,9 +80,10 @@ private:
     void recordSave(const SaveNotification &saved);
     // Takes this computer's changes into the merged state and writes them as the next change file.
     void publish(std::vector<Change> changes, SyncReport &report);
-    // Numbers changes into files of this device, at most ChangeFile::maxChanges each, to be written
-    // in order; this computer's own changes (`own`) are taken into the merged state.
-    void queue(std::vector<Change> changes, bool own);
+    // Numbers changes into files of this device (ChangeFile::portions), to be written in order; this
+    // computer's own changes (`own`) are taken into the merged state. A change that every reader
+    // would refuse is left out and reported as unsent. Returns how many were queued.
+    std::size_t queue(std::vector<Change> changes, bool own, SyncReport &report);
     void writeBaseline(SyncReport &report);
     void removeOwnFilesBefore(std::int64_t sequence, SyncReport &report);
     // Writes the change files a failure held back, oldest first.

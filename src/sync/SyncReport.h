@@ -13,7 +13,8 @@ struct SyncReport {
     int changesReceived = 0;
     int changesSent = 0;
     std::vector<Error> skipped;
-    // Failures of writing this computer's changes after a save; they are written again at the next merge.
+    // Failures of writing this computer's changes after a save; they are written again at the next
+    // merge. And changes that no reader would take (SyncErrors::Unsendable), which are never written.
     std::vector<Error> unsent;
     // Whether this computer wrote a baseline.
     bool baselineWritten = false;

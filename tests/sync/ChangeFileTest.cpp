@@ -209,4 +209,45 @@ TEST(ChangeFileTest, AChangeTheStoreCannotTakeIsToldAndTheOthersKept)
     }
 }
 
+// Changes go out in files of at most maxChanges, and a file takes no further change once its changes
+// reach targetBytes; a change larger alone has a file alone. Every file stays below what a reader
+// accepts.
+TEST(ChangeFileTest, ChangesAreCutIntoFilesByCountAndBySize)
+{
+    const auto notes = [](std::size_t count, qsizetype length) {
+        std::vector<Change> changes;
+        for (std::size_t i = 0; i < count; ++i)
+            changes.push_back({Change::Kind::property, {QStringLiteral("OLEintrag"), QString::number(i)},
+                QStringLiteral("notiz"), QString(length, u'n'), {1000, 0, device}});
+        return changes;
+    };
+    const qsizetype megabyte = 1'000'000;
+    const struct {
+        const char *name;
+        std::vector<Change> changes;
+        std::vector<std::size_t> expected;
+    } rows[] = {
+        {"many small changes", notes(12'001, 10), {5000, 5000, 2001}},
+        {"notes of 1.5 MB: two to a file", notes(5, megabyte * 3 / 2), {2, 2, 1}},
+        {"a note larger than a file's target, between small ones",
+            [&] {
+                std::vector<Change> changes = notes(2, 10);
+                changes.insert(changes.begin() + 1, notes(1, megabyte * 9 / 2).front());
+                return changes;
+            }(),
+            {1, 1, 1}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::vector<Change>> files = ChangeFile::portions(row.changes, device);
+        std::vector<std::size_t> sizes;
+        std::int64_t sequence = 0;
+        for (const std::vector<Change> &portion : files) {
+            sizes.push_back(portion.size());
+            EXPECT_LT(ChangeFile::encode({device, ++sequence, portion}).bytes.size(), ChangeFile::maxBytes);
+        }
+        EXPECT_EQ(sizes, row.expected);
+    }
+}
+
 } // namespace
