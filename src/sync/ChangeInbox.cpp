@@ -19,19 +19,20 @@ struct Listed {
 // The files of one device by sequence.
 using DeviceFiles = std::map<std::int64_t, const Listed *>;
 
-std::int64_t latestWallMs(const ChangeBatch &batch)
-{
-    std::int64_t latest = 0;
-    for (const Change &change : batch.changes)
-        latest = std::max(latest, change.stamp.wallMs);
-    return latest;
-}
-
 bool covers(const Coverage &coverage, const QString &device, std::int64_t sequence)
 {
     auto found = coverage.find(device);
     return found != coverage.end() && sequence <= found->second;
 }
+
+// What one pass over the listing chose: the baselines used and what they cover, each of their parts
+// with the id of its baseline's mark, and the files to take in (their parts among them).
+struct Selection {
+    std::map<QString, Baseline::Found> baselines;
+    Coverage covered;
+    std::map<QString, QString> markOfPart;
+    std::vector<const Listed *> taken;
+};
 
 class Collector {
 public:
@@ -47,42 +48,33 @@ public:
         Result<std::vector<ChangeTransport::FileEntry>> listed = transport_.list();
         if (!listed)
             return listed.error();
-        std::vector<Listed> others;
         for (const ChangeTransport::FileEntry &entry : listed.value())
-            sortListed(entry, others);
+            sortListed(entry);
         for (const Listed &file : files_)
             byDevice_[file.entry.device][file.name.sequence] = &file;
-        Coverage covered = request_.covered;
-        for (auto &[device, files] : byDevice_)
-            takeBaseline(device, files, covered);
-        std::set<QString> parts;
-        for (const auto &[device, found] : contents_.baselines)
-            for (std::int64_t sequence = found.mark.firstPart; sequence <= found.markSequence; ++sequence)
-                parts.insert(byDevice_[device][sequence]->id);
-        for (const Listed &file : files_)
-            if (!parts.contains(file.id) && !covers(covered, file.entry.device, file.name.sequence))
-                readFile(file);
-        const Coverage ownBaseline = contents_.baselines.contains(request_.ownDevice)
-            ? contents_.baselines[request_.ownDevice].mark.covers
-            : Coverage{};
-        for (const Listed &file : files_)
-            if (!covers(ownBaseline, file.entry.device, file.name.sequence) && !parts.contains(file.id))
-                ++contents_.filesBeyondOwnBaseline;
-        for (const Listed &file : others)
-            if (request_.wanted(file.id))
-                contents_.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
-                    QStringLiteral("Skipped %1: not a change file of this program (a sync client's copy?)")
-                        .arg(file.id)));
+        // A baseline one of whose parts is quarantined is set aside, and the choice made again
+        // without it, so that the files it covers are read instead.
+        std::set<QString> setAside;
+        Selection selection = select(setAside);
+        std::map<QString, Error> quarantined = quarantine(selection.taken);
+        for (auto part = firstPart(quarantined, selection); part != quarantined.end();
+             part = firstPart(quarantined, selection)) {
+            setAside.insert(selection.markOfPart.at(part->first));
+            selection = select(setAside);
+            quarantined = quarantine(selection.taken);
+        }
+        takeSelected(selection, quarantined);
+        reportUnread();
         return std::move(contents_);
     }
 
 private:
-    void sortListed(const ChangeTransport::FileEntry &entry, std::vector<Listed> &others)
+    void sortListed(const ChangeTransport::FileEntry &entry)
     {
         const std::optional<ChangeFile::Name> name = ChangeFile::parseName(entry.name);
         const QString id = AppliedFiles::idOf(entry.device, entry.name);
         if (!DeviceIdentity::isWellFormed(entry.device) || !name) {
-            others.push_back({entry, {}, id});
+            others_.push_back(id);
             return;
         }
         contents_.devices.insert(entry.device);
@@ -91,28 +83,46 @@ private:
         files_.push_back({entry, *name, id});
     }
 
-    // The device's latest baseline whose parts are all listed; its parts are read now, and only when
-    // all are sound does it count, so that the files it covers are skipped.
-    void takeBaseline(const QString &device, DeviceFiles &files, Coverage &covered)
+    Selection select(const std::set<QString> &setAside)
+    {
+        Selection selection{{}, request_.covered, {}, {}};
+        for (const auto &[device, files] : byDevice_)
+            takeBaseline(device, files, selection, setAside);
+        for (const Listed &file : files_)
+            if (!selection.markOfPart.contains(file.id)
+                && !covers(selection.covered, file.entry.device, file.name.sequence))
+                need(file, selection);
+        return selection;
+    }
+
+    // The device's latest baseline whose parts are all listed; its parts
+    // are read now, and only when all are sound does it count, so that the files it covers are skipped.
+    void takeBaseline(const QString &device, const DeviceFiles &files, Selection &selection,
+        const std::set<QString> &setAside)
     {
         for (auto candidate = files.rbegin(); candidate != files.rend(); ++candidate) {
-            if (!candidate->second->name.baselineMark)
+            const Listed &markFile = *candidate->second;
+            if (!markFile.name.baselineMark)
                 continue;
-            const std::optional<BaselineMark> mark = markOf(*candidate->second);
+            const std::optional<BaselineMark> mark = markOf(markFile);
             if (!mark || !allListed(files, mark->firstPart, candidate->first))
                 continue;
-            const std::size_t receivedBefore = contents_.files.size();
+            if (setAside.contains(markFile.id))
+                return;
+            const std::size_t takenBefore = selection.taken.size();
             bool sound = true;
             for (std::int64_t sequence = mark->firstPart; sequence <= candidate->first; ++sequence)
-                sound = readFile(*files[sequence]) && sound;
+                sound = need(*files.at(sequence), selection) && sound;
             if (!sound) {
-                contents_.files.resize(receivedBefore);
+                selection.taken.resize(takenBefore);
                 return;
             }
-            contents_.baselines[device] = {candidate->first, *mark};
+            for (std::int64_t sequence = mark->firstPart; sequence <= candidate->first; ++sequence)
+                selection.markOfPart[files.at(sequence)->id] = markFile.id;
             for (const auto &[coveredDevice, sequence] : mark->covers)
-                covered[coveredDevice] = std::max(covered[coveredDevice], sequence);
-            covered[device] = std::max(covered[device], candidate->first);
+                selection.covered[coveredDevice] = std::max(selection.covered[coveredDevice], sequence);
+            selection.covered[device] = std::max(selection.covered[device], candidate->first);
+            selection.baselines[device] = {candidate->first, *mark};
             return;
         }
     }
@@ -142,31 +152,89 @@ private:
         return batch->baseline;
     }
 
-    // Reads a wanted file into the contents; false when it failed a check or was quarantined.
-    bool readFile(const Listed &file)
+    // Reads a wanted file to be taken in; false when it failed a check of the file as a whole.
+    bool need(const Listed &file, Selection &selection)
     {
         if (!request_.wanted(file.id))
             return true;
-        Result<QByteArray> bytes = transport_.read(file.entry, ChangeFile::maxBytes);
-        if (!bytes) {
-            contents_.skipped.push_back(bytes.error());
+        if (!load(file))
             return false;
-        }
-        Result<ChangeBatch> batch
-            = ChangeFile::decode(bytes.value(), file.entry.name, file.entry.device, schema_);
-        if (!batch) {
-            contents_.skipped.push_back(batch.error());
-            return false;
-        }
-        if (latestWallMs(batch.value()) > request_.latestAcceptedWallMs) {
-            contents_.skipped.push_back(SyncErrors::error(SyncErrors::FarFuture,
-                QStringLiteral("Quarantined %1: stamped further ahead of this computer's clock than allowed "
-                               "(is that computer's clock wrong?)")
-                    .arg(file.id)));
-            return false;
-        }
-        contents_.files.push_back({file.id, std::move(batch).value()});
+        selection.taken.push_back(&file);
         return true;
+    }
+
+    // Each file is read once, however often the choice is made.
+    const Result<ChangeFile::Decoded> &load(const Listed &file)
+    {
+        auto found = loaded_.find(file.id);
+        if (found != loaded_.end())
+            return found->second;
+        Result<QByteArray> bytes = transport_.read(file.entry, ChangeFile::maxBytes);
+        if (!bytes)
+            return loaded_.emplace(file.id, bytes.error()).first->second;
+        return loaded_
+            .emplace(
+                file.id, ChangeFile::decodeEach(bytes.value(), file.entry.name, file.entry.device, schema_))
+            .first->second;
+    }
+
+    // The files to take in that hold a change stamped later than this computer's clock allows.
+    std::map<QString, Error> quarantine(const std::vector<const Listed *> &taken) const
+    {
+        std::map<QString, Error> quarantined;
+        for (const Listed *file : taken) {
+            const std::vector<Change> &changes = loaded_.at(file->id)->batch.changes;
+            if (std::any_of(changes.begin(), changes.end(), [this](const Change &change) {
+                    return change.stamp.wallMs > request_.latestAcceptedWallMs;
+                }))
+                quarantined.emplace(file->id,
+                    SyncErrors::error(SyncErrors::FarFuture,
+                        QStringLiteral("Quarantined %1: stamped further ahead of this computer's clock than "
+                                       "allowed (is that computer's clock wrong?)")
+                            .arg(file->id)));
+        }
+        return quarantined;
+    }
+
+    static std::map<QString, Error>::const_iterator firstPart(
+        const std::map<QString, Error> &quarantined, const Selection &selection)
+    {
+        return std::find_if(quarantined.begin(), quarantined.end(),
+            [&selection](const auto &file) { return selection.markOfPart.contains(file.first); });
+    }
+
+    void takeSelected(Selection &selection, const std::map<QString, Error> &quarantined)
+    {
+        for (const auto &[id, decoded] : loaded_)
+            if (!decoded)
+                contents_.skipped.push_back(decoded.error());
+        for (const Listed *file : selection.taken) {
+            if (auto held = quarantined.find(file->id); held != quarantined.end()) {
+                contents_.skipped.push_back(held->second);
+                continue;
+            }
+            ChangeFile::Decoded &decoded = loaded_.at(file->id).value();
+            for (Error &refused : decoded.refused)
+                contents_.skipped.push_back(std::move(refused));
+            contents_.files.push_back({file->id, std::move(decoded.batch)});
+        }
+        contents_.baselines = std::move(selection.baselines);
+        const Coverage ownBaseline = contents_.baselines.contains(request_.ownDevice)
+            ? contents_.baselines[request_.ownDevice].mark.covers
+            : Coverage{};
+        for (const Listed &file : files_)
+            if (!covers(ownBaseline, file.entry.device, file.name.sequence)
+                && !selection.markOfPart.contains(file.id))
+                ++contents_.filesBeyondOwnBaseline;
+    }
+
+    void reportUnread()
+    {
+        for (const QString &id : others_)
+            if (request_.wanted(id))
+                contents_.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
+                    QStringLiteral("Skipped %1: not a change file of this program (a sync client's copy?)")
+                        .arg(id)));
     }
 
     ChangeTransport &transport_;
@@ -174,7 +242,9 @@ private:
     const ChangeInbox::Request &request_;
     ChangeInbox::Contents contents_;
     std::vector<Listed> files_;
+    std::vector<QString> others_;
     std::map<QString, DeviceFiles> byDevice_;
+    std::map<QString, Result<ChangeFile::Decoded>> loaded_;
 };
 
 } // namespace

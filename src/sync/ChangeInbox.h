@@ -17,9 +17,11 @@ class ChangeTransport;
 class SyncSchema;
 
 // The change files waiting in the transport: read, checked and sorted into those to take in, those
-// skipped (failing a check: reported, never taken in, so never acknowledged) and those quarantined
-// (stamped further ahead than the local clock allows: reported and left for a later merge). A
-// device's latest whole baseline is read first; the files it covers are then not read at all.
+// skipped (failing a check of the file as a whole: reported, never taken in, so never acknowledged)
+// and those quarantined (stamped further ahead than the local clock allows: reported and left for a
+// later merge). A change of a file that fails its own checks is reported and left out; the file's
+// other changes are taken in. A device's latest whole baseline is read first; the files it covers
+// are then not read at all.
 namespace ChangeInbox {
 
 struct Received {
@@ -29,7 +31,8 @@ struct Received {
 
 struct Contents {
     std::vector<Received> files;
-    // Failing a check, or quarantined (SyncErrors::FarFuture).
+    // Failing a check, changes left out of the files taken in, and quarantined files
+    // (SyncErrors::FarFuture).
     std::vector<Error> skipped;
     // The greatest sequence in this device's own folder, whatever was read.
     std::int64_t ownSequence = 0;

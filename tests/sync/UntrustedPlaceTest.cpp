@@ -1,0 +1,76 @@
+#include "SyncComputers.h"
+
+#include <limits>
+
+namespace {
+
+// A device whose files another program wrote into the place.
+const QString foreignDevice = QStringLiteral("cccccccc-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
+
+// Writes the batch as its device's file into the computer's copy of the folder; returns its
+// "device/name".
+QString place(const Computer &computer, const ChangeBatch &batch)
+{
+    const ChangeFile::Encoded file = ChangeFile::encode(batch);
+    const QString id = batch.device + u'/' + file.name;
+    writeBytes(pathIn(computer, id), file.bytes);
+    return id;
+}
+
+// One change no store could take, between good ones in a file of another device: the good ones are
+// taken, the bad one is reported once, naming the file and the change, and the file is noted as
+// merged, so it is not read again. A stamp beyond any clock's leaves this computer's clock as it was:
+// the laptop takes its next edit.
+TEST_F(TwoComputersTest, AChangeNoStoreTakesIsReportedOnceAndTheRestOfItsFileTaken)
+{
+    const ObjectKey onRecord{QStringLiteral("OLEintrag"), record->uniqueIdentifier()};
+    const Stamp now{laptop.wallMs, 0, foreignDevice};
+    const struct {
+        const char *name;
+        Change bad;
+    } rows[] = {
+        {"a start that is not a number",
+            {Change::Kind::property, onRecord, QStringLiteral("startZeit"), QStringLiteral("nan"), now}},
+        {"a counter no clock reaches",
+            {Change::Kind::property, onRecord, QStringLiteral("notiz"), QStringLiteral("counted"),
+                {laptop.wallMs, std::numeric_limits<std::int64_t>::max(), foreignDevice}}},
+    };
+    std::int64_t sequence = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const StoreContents before = contentsOf(*desktop.context);
+        const ObjectKey client{
+            QStringLiteral("OLAuftraggeber"), QStringLiteral("FOREIGN-%1").arg(++sequence)};
+        const QString file = place(desktop,
+            {foreignDevice, sequence,
+                {{Change::Kind::creation, client, {}, {}, now},
+                    {Change::Kind::property, client, QStringLiteral("name"), QStringLiteral("Foreign"), now},
+                    row.bad}});
+
+        const SyncReport report = desktop.merge();
+        EXPECT_EQ(report.filesReceived, 1);
+        ASSERT_EQ(report.skipped.size(), 1u);
+        EXPECT_TRUE(report.skipped[0].message.contains(QStringLiteral("change 3 of ") + file))
+            << report.skipped[0].message.toStdString();
+        EXPECT_TRUE(report.skipped[0].message.contains(
+            record->uniqueIdentifier() + QStringLiteral(", ") + row.bad.property));
+        EXPECT_TRUE(noted(desktop, file));
+        ASSERT_NE(desktop.find<OLAuftraggeber>(client.uniqueIdentifier), nullptr);
+        EXPECT_EQ(desktop.find<OLAuftraggeber>(client.uniqueIdentifier)->name(), QStringLiteral("Foreign"));
+        StoreContents unchanged = contentsOf(*desktop.context);
+        std::erase_if(
+            unchanged, [&](const auto &entry) { return entry.first.contains(client.uniqueIdentifier); });
+        EXPECT_EQ(unchanged, before);
+        EXPECT_TRUE(desktop.merge().skipped.empty());
+    }
+
+    desktop.find<OLEintrag>(record->uniqueIdentifier())->setNotiz(QStringLiteral("after the foreign files"));
+    desktop.save();
+    laptop.receiveAll(desktop);
+    const SyncReport taken = laptop.merge();
+    EXPECT_EQ(record->notiz(), QStringLiteral("after the foreign files"));
+    for (const Error &skipped : taken.skipped)
+        EXPECT_FALSE(skipped.message.contains(desktop.engine.device())) << skipped.message.toStdString();
+}
+
+} // namespace
