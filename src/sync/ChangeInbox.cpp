@@ -95,7 +95,7 @@ private:
         return selection;
     }
 
-    // The device's latest baseline whose parts are all listed; its parts
+    // The device's latest baseline whose parts are all listed and whose mark is believed; its parts
     // are read now, and only when all are sound does it count, so that the files it covers are skipped.
     void takeBaseline(const QString &device, const DeviceFiles &files, Selection &selection,
         const std::set<QString> &setAside)
@@ -104,11 +104,13 @@ private:
             const Listed &markFile = *candidate->second;
             if (!markFile.name.baselineMark)
                 continue;
-            const std::optional<BaselineMark> mark = markOf(markFile);
+            std::optional<BaselineMark> mark = markOf(markFile);
             if (!mark || !allListed(files, mark->firstPart, candidate->first))
                 continue;
             if (setAside.contains(markFile.id))
                 return;
+            if (!believe(device, markFile, *mark))
+                continue;
             const std::size_t takenBefore = selection.taken.size();
             bool sound = true;
             for (std::int64_t sequence = mark->firstPart; sequence <= candidate->first; ++sequence)
@@ -133,6 +135,41 @@ private:
             if (!files.contains(sequence))
                 return false;
         return true;
+    }
+
+    // A mark is believed only for files its writer can have read: its own before the mark, another
+    // device's up to the newest that is here. A claim beyond is a damaged mark (or files still on
+    // their way): the mark is refused, or else a reader would skip those files, and all later ones,
+    // without having taken in their changes. A claim for a device without files here is dropped,
+    // since there is nothing of it to skip.
+    bool believe(const QString &device, const Listed &markFile, BaselineMark &mark)
+    {
+        for (auto claim = mark.covers.begin(); claim != mark.covers.end();) {
+            const std::int64_t newest
+                = claim->first == device ? markFile.name.sequence : newestListed(claim->first);
+            if (newest == 0) {
+                claim = mark.covers.erase(claim);
+                continue;
+            }
+            if (claim->second > newest) {
+                refusedMarks_.insert_or_assign(markFile.id,
+                    SyncErrors::error(SyncErrors::DamagedFile,
+                        QStringLiteral("Skipped baseline %1: it claims to hold the files of %2 up to %3, but "
+                                       "they end at %4 here (a damaged mark, or files still on their way)")
+                            .arg(markFile.id, claim->first)
+                            .arg(claim->second)
+                            .arg(newest)));
+                return false;
+            }
+            ++claim;
+        }
+        return true;
+    }
+
+    std::int64_t newestListed(const QString &device) const
+    {
+        auto found = byDevice_.find(device);
+        return found == byDevice_.end() || found->second.empty() ? 0 : found->second.rbegin()->first;
     }
 
     std::optional<BaselineMark> markOf(const Listed &file)
@@ -208,6 +245,8 @@ private:
         for (const auto &[id, decoded] : loaded_)
             if (!decoded)
                 contents_.skipped.push_back(decoded.error());
+        for (const auto &[id, refused] : refusedMarks_)
+            contents_.skipped.push_back(refused);
         for (const Listed *file : selection.taken) {
             if (auto held = quarantined.find(file->id); held != quarantined.end()) {
                 contents_.skipped.push_back(held->second);
@@ -245,6 +284,7 @@ private:
     std::vector<QString> others_;
     std::map<QString, DeviceFiles> byDevice_;
     std::map<QString, Result<ChangeFile::Decoded>> loaded_;
+    std::map<QString, Error> refusedMarks_;
 };
 
 } // namespace
