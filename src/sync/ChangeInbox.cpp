@@ -73,6 +73,10 @@ private:
     {
         const std::optional<ChangeFile::Name> name = ChangeFile::parseName(entry.name);
         const QString id = AppliedFiles::idOf(entry.device, entry.name);
+        if (!entry.plain) {
+            notPlain_.push_back(id);
+            return;
+        }
         if (!DeviceIdentity::isWellFormed(entry.device) || !name) {
             others_.push_back(id);
             return;
@@ -269,6 +273,11 @@ private:
 
     void reportUnread()
     {
+        for (const QString &id : notPlain_)
+            if (request_.wanted(id))
+                contents_.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
+                    QStringLiteral("Skipped %1: a link or special file, not a plain one, which is never read")
+                        .arg(id)));
         for (const QString &id : others_)
             if (request_.wanted(id))
                 contents_.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
@@ -282,6 +291,7 @@ private:
     ChangeInbox::Contents contents_;
     std::vector<Listed> files_;
     std::vector<QString> others_;
+    std::vector<QString> notPlain_;
     std::map<QString, DeviceFiles> byDevice_;
     std::map<QString, Result<ChangeFile::Decoded>> loaded_;
     std::map<QString, Error> refusedMarks_;

@@ -21,8 +21,9 @@ class SyncSchema;
 // and those quarantined (stamped further ahead than the local clock allows: reported and left for a
 // later merge). A change of a file that fails its own checks is reported and left out; the file's
 // other changes are taken in. A device's latest whole baseline is read first; the files it covers
-// are then not read at all. A baseline's mark is believed only for files that are there to have been
-// read by its writer.
+// are then not read at all. Nothing in the place is trusted further than it can be checked: what is
+// not a plain file is never read, and a baseline's mark is believed only for files that are there to
+// have been read by its writer.
 namespace ChangeInbox {
 
 struct Received {

@@ -4,6 +4,8 @@
 
 // The change files in a folder that a sync client (Nextcloud, Syncthing, ...) keeps in step between
 // the computers. A file is written under a hidden temporary name, flushed to the disk and renamed.
+// Whatever else is in the folder is not trusted: only plain files are read, never through a link
+// (a device folder that is a link is not entered), and no more of one than a change file can be.
 class FolderTransport : public ChangeTransport {
 public:
     explicit FolderTransport(QString root);

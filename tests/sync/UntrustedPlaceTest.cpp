@@ -1,5 +1,8 @@
 #include "SyncComputers.h"
 
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -71,6 +74,46 @@ TEST_F(TwoComputersTest, AChangeNoStoreTakesIsReportedOnceAndTheRestOfItsFileTak
     EXPECT_EQ(record->notiz(), QStringLiteral("after the foreign files"));
     for (const Error &skipped : taken.skipped)
         EXPECT_FALSE(skipped.message.contains(desktop.engine.device())) << skipped.message.toStdString();
+}
+
+// Only plain files are read: a link named as a change file (to an endless device, or to a change file
+// outside the folder) and a device folder that is a link are reported, and nothing they lead to is
+// taken in.
+TEST_F(TwoComputersTest, LinksInTheFolderAreReportedAndNotFollowed)
+{
+    record->setNotiz(QStringLiteral("from outside"));
+    laptop.save();
+    const QString outsideFile = laptop.newestOwnFile();
+    const QString outsideName = outsideFile.mid(outsideFile.indexOf(u'/') + 1);
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::copy(pathIn(laptop, outsideFile), outside.filePath(outsideName)));
+    const StoreContents before = contentsOf(*desktop.context);
+
+    const QString endless = laptop.engine.device() + QStringLiteral("/999-%1.json").arg(QString(64, u'a'));
+    const struct {
+        const char *name;
+        QString link;
+        QString target;
+    } rows[] = {
+        {"a change file's name for an endless device", endless, QStringLiteral("/dev/zero")},
+        {"a change file's name for a file outside the folder", outsideFile, outside.filePath(outsideName)},
+        {"a device's folder", foreignDevice, outside.path()},
+    };
+    for (const auto &row : rows) {
+        QDir().mkpath(QFileInfo(pathIn(desktop, row.link)).path());
+        ASSERT_TRUE(QFile::link(row.target, pathIn(desktop, row.link))) << row.name;
+    }
+    writeBytes(outside.filePath(QStringLiteral("1-%1.json").arg(QString(64, u'b'))), "{}");
+
+    const SyncReport report = desktop.merge();
+    EXPECT_EQ(report.filesReceived, 0);
+    EXPECT_EQ(report.skipped.size(), std::size(rows));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(std::any_of(report.skipped.begin(), report.skipped.end(),
+            [&](const Error &skipped) { return skipped.message.contains(row.link); }));
+    }
+    EXPECT_EQ(contentsOf(*desktop.context), before);
 }
 
 } // namespace
