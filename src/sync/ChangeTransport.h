@@ -33,4 +33,8 @@ public:
     // Removes one of this computer's own files that a baseline made unneeded; a file that is gone
     // already is no failure.
     virtual Status remove(const FileEntry &file) = 0;
+    // Removes what interrupted publishes of `device` (this computer's) left in the place a while ago
+    // and no reader ever takes: a folder's hidden temporary files. Nothing is left where a publish
+    // is whole or nothing by itself.
+    virtual void removeLeftovers(const QString & /*device*/) { }
 };

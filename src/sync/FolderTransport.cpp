@@ -1,6 +1,7 @@
 #include "sync/FolderTransport.h"
 
 #include "sync/SyncErrors.h"
+#include "util/Clock.h"
 #include "util/CompleteWrite.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@
 #include <utility>
 
 namespace {
+
+// A publish takes a moment; a hidden temporary file older than this was left by one that was cut off.
+constexpr double leftoverAgeSeconds = 60 * 60;
 
 Error unavailable(const QString &what, const QString &path, const QString &why)
 {
@@ -191,4 +195,17 @@ Status FolderTransport::remove(const FileEntry &entry)
     if (!file.exists() || file.remove())
         return success();
     return unavailable(QStringLiteral("Could not remove"), path, file.errorString());
+}
+
+void FolderTransport::removeLeftovers(const QString &device)
+{
+    const QString folder = deviceFolder(device);
+    if (QFileInfo(folder).isSymLink())
+        return;
+    const double before = Clock::now().secondsSinceEpoch() - leftoverAgeSeconds;
+    const QFileInfoList found = QDir(folder).entryInfoList(
+        {QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : found)
+        if (file.isSymLink() || file.lastModified().toSecsSinceEpoch() < before)
+            QFile::remove(file.filePath());
 }

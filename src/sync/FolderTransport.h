@@ -14,6 +14,9 @@ public:
     Result<QByteArray> read(const FileEntry &file, qint64 maxBytes) override;
     Status publish(const FileEntry &file, const QByteArray &bytes) override;
     Status remove(const FileEntry &file) override;
+    // The device's hidden temporary files older than an hour, left by publishes cut off (a killed
+    // program, a full disk).
+    void removeLeftovers(const QString &device) override;
 
     const QString &root() const { return root_; }
 

@@ -104,6 +104,7 @@ Result<SyncReport> SyncEngine::compact()
 Result<ChangeInbox::Contents> SyncEngine::collect(
     Session &session, std::function<bool(const QString &)> wanted)
 {
+    transport_.removeLeftovers(session.clock.device());
     return ChangeInbox::collect(transport_, schema_,
         {session.clock.device(), std::move(wanted), session.clock.wallMs() + settings_.futureToleranceMs,
             session.coverage, &session.marks});

@@ -1,7 +1,9 @@
 #include "sync/FolderTransport.h"
 
 #include "sync/SyncErrors.h"
+#include "util/Clock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,6 +127,39 @@ TEST(FolderTransportTest, APublishNeverWritesThroughALink)
     ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("devices/") + linkedDevice)));
     EXPECT_FALSE(transport.publish({linkedDevice, QStringLiteral("1-c.json")}, "third").ok());
     EXPECT_FALSE(QFile::exists(outside.filePath(QStringLiteral("1-c.json"))));
+}
+
+// Hidden temporary files of this device older than an hour are what cut-off publishes left; fresh
+// ones, and those of other devices, stay.
+TEST(FolderTransportTest, LeftoversOlderThanAnHourAreRemoved)
+{
+    QTemporaryDir root;
+    FolderTransport transport(root.path());
+    const QString other = QStringLiteral("aaaaaaaa-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
+    const QDateTime twoHoursAgo
+        = QDateTime::fromSecsSinceEpoch(qint64(Clock::now().secondsSinceEpoch()) - 2 * 60 * 60);
+    const struct {
+        QString path;
+        bool old;
+        bool removed;
+    } files[] = {
+        {QStringLiteral("devices/%1/.1-a.json.partial").arg(device), true, true},
+        {QStringLiteral("devices/%1/.2-b.json.partial").arg(device), false, false},
+        {QStringLiteral("devices/%1/.1-c.json.partial").arg(other), true, false},
+    };
+    for (const auto &file : files) {
+        QDir().mkpath(QFileInfo(root.filePath(file.path)).path());
+        writeFile(root.filePath(file.path), "cut");
+        QFile written(root.filePath(file.path));
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        if (file.old) {
+            ASSERT_TRUE(written.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+        }
+    }
+
+    transport.removeLeftovers(device);
+    for (const auto &file : files)
+        EXPECT_EQ(QFile::exists(root.filePath(file.path)), !file.removed) << file.path.toStdString();
 }
 
 } // namespace

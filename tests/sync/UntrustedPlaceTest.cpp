@@ -1,5 +1,8 @@
 #include "SyncComputers.h"
 
+#include "util/Clock.h"
+
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -114,6 +117,33 @@ TEST_F(TwoComputersTest, LinksInTheFolderAreReportedAndNotFollowed)
             [&](const Error &skipped) { return skipped.message.contains(row.link); }));
     }
     EXPECT_EQ(contentsOf(*desktop.context), before);
+}
+
+// What a publish cut off left in this computer's own folder is removed when it attaches again, once
+// it is an hour old; another device's, and a fresh one, stay.
+TEST_F(TwoComputersTest, LeftoversOfCutOffPublishesAreRemovedAtAttach)
+{
+    const QString own = desktop.engine.device();
+    const QString leftover = own + QStringLiteral("/.7-%1.json.partial").arg(QString(64, u'c'));
+    const QString fresh = own + QStringLiteral("/.8-%1.json.partial").arg(QString(64, u'c'));
+    const QString others
+        = laptop.engine.device() + QStringLiteral("/.9-%1.json.partial").arg(QString(64, u'c'));
+    const QDateTime twoHoursAgo
+        = QDateTime::fromSecsSinceEpoch(qint64(Clock::now().secondsSinceEpoch()) - 2 * 60 * 60);
+    for (const QString &file : {leftover, fresh, others}) {
+        writeBytes(pathIn(desktop, file), "{\"format\":1");
+        QFile written(pathIn(desktop, file));
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        if (file != fresh) {
+            ASSERT_TRUE(written.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+        }
+    }
+
+    desktop.engine.detach();
+    desktop.attach();
+    EXPECT_FALSE(QFile::exists(pathIn(desktop, leftover)));
+    EXPECT_TRUE(QFile::exists(pathIn(desktop, fresh)));
+    EXPECT_TRUE(QFile::exists(pathIn(desktop, others)));
 }
 
 } // namespace
