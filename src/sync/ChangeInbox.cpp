@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr std::int64_t hourMs = 60 * 60 * 1000;
+
 struct Listed {
     ChangeTransport::FileEntry entry;
     ChangeFile::Name name;
@@ -219,21 +221,52 @@ private:
             .first->second;
     }
 
-    // The files to take in that hold a change stamped later than this computer's clock allows.
-    std::map<QString, Error> quarantine(const std::vector<const Listed *> &taken) const
+    // Per device, the latest wall time of its changes taken in before or read now.
+    std::map<QString, std::int64_t> latestWalls() const
     {
+        std::map<QString, std::int64_t> latest = request_.latestWallMs;
+        for (const auto &[id, decoded] : loaded_)
+            if (decoded)
+                for (const Change &change : decoded->batch.changes) {
+                    std::int64_t &wall = latest[change.stamp.device];
+                    wall = std::max(wall, change.stamp.wallMs);
+                }
+        return latest;
+    }
+
+    // The files to take in that hold a change stamped far ahead of both this computer's clock and
+    // every other device's latest change: the device that made it seems to have its clock ahead.
+    // A change ahead of this computer's clock alone, which other devices' changes bear out, is
+    // taken: this computer's clock seems to be behind.
+    std::map<QString, Error> quarantine(const std::vector<const Listed *> &taken)
+    {
+        const std::map<QString, std::int64_t> latest = latestWalls();
+        const std::int64_t tolerance = request_.futureToleranceMs;
         std::map<QString, Error> quarantined;
-        for (const Listed *file : taken) {
-            const std::vector<Change> &changes = loaded_.at(file->id)->batch.changes;
-            if (std::any_of(changes.begin(), changes.end(), [this](const Change &change) {
-                    return change.stamp.wallMs > request_.latestAcceptedWallMs;
-                }))
+        behind_ = false;
+        for (const Listed *file : taken)
+            for (const Change &change : loaded_.at(file->id)->batch.changes) {
+                if (change.stamp.wallMs <= request_.localWallMs + tolerance)
+                    continue;
+                std::int64_t others = request_.localWallMs;
+                for (const auto &[device, wall] : latest)
+                    if (device != change.stamp.device)
+                        others = std::max(others, wall);
+                if (change.stamp.wallMs <= others + tolerance) {
+                    behind_ = true;
+                    continue;
+                }
                 quarantined.emplace(file->id,
                     SyncErrors::error(SyncErrors::FarFuture,
-                        QStringLiteral("Quarantined %1: stamped further ahead of this computer's clock than "
-                                       "allowed (is that computer's clock wrong?)")
-                            .arg(file->id)));
-        }
+                        QStringLiteral(
+                            "Quarantined %1: stamped %2 hours ahead of this computer's clock and of "
+                            "every other computer's changes; the clock of computer %3 seems to be "
+                            "ahead")
+                            .arg(file->id)
+                            .arg((change.stamp.wallMs - request_.localWallMs) / hourMs)
+                            .arg(change.stamp.device)));
+                break;
+            }
         return quarantined;
     }
 
@@ -261,6 +294,12 @@ private:
                 contents_.skipped.push_back(std::move(refused));
             contents_.files.push_back({file->id, std::move(decoded.batch)});
         }
+        if (behind_)
+            contents_.skipped.push_back(SyncErrors::error(SyncErrors::ClockBehind,
+                QStringLiteral("This computer's clock seems to be behind: other computers' changes are "
+                               "stamped more than %1 hours ahead of it. Set it right, so that its edits are "
+                               "ordered as they were made.")
+                    .arg(request_.futureToleranceMs / hourMs)));
         contents_.baselines = std::move(selection.baselines);
         const Coverage ownBaseline = contents_.baselines.contains(request_.ownDevice)
             ? contents_.baselines[request_.ownDevice].mark.covers
@@ -295,6 +334,7 @@ private:
     std::map<QString, DeviceFiles> byDevice_;
     std::map<QString, Result<ChangeFile::Decoded>> loaded_;
     std::map<QString, Error> refusedMarks_;
+    bool behind_ = false;
 };
 
 } // namespace

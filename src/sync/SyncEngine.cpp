@@ -106,8 +106,8 @@ Result<ChangeInbox::Contents> SyncEngine::collect(
 {
     transport_.removeLeftovers(session.clock.device());
     return ChangeInbox::collect(transport_, schema_,
-        {session.clock.device(), std::move(wanted), session.clock.wallMs() + settings_.futureToleranceMs,
-            session.coverage, &session.marks});
+        {session.clock.device(), std::move(wanted), session.clock.wallMs(), settings_.futureToleranceMs,
+            session.merged.latestWallMs(), session.coverage, &session.marks});
 }
 
 void SyncEngine::noteBaselines(Session &session, const ChangeInbox::Contents &inbox)

@@ -32,7 +32,8 @@ public:
         // What names the transport's place (the folder's path, the server's address): notes made for
         // another place do not count.
         QString place;
-        // A change stamped further ahead of the local clock than this is quarantined.
+        // A change stamped further than this ahead of both the local clock and every other device's
+        // latest change is quarantined.
         std::int64_t futureToleranceMs = 24 * 60 * 60 * 1000;
         HybridClock::WallClock wallClock = &HybridClock::systemWallMs;
         // A merge writes a baseline when a newcomer would have to read this many change files besides
