@@ -228,9 +228,9 @@ void ShellSyncController::afterMerge(const Result<SyncReport> &result)
 void ShellSyncController::succeeded(const SyncReport &report)
 {
     for (const Error &skipped : report.skipped)
-        log(QStringLiteral("Sync skipped a file: "), skipped);
+        log(QStringLiteral("Sync: "), skipped);
     for (const Error &unsent : report.unsent)
-        log(QStringLiteral("Sync could not send changes yet: "), unsent);
+        log(QStringLiteral("Sync could not send changes: "), unsent);
     for (const QString &notice : report.notices)
         qWarning().noquote() << QStringLiteral("Sync: ") + notice;
     activity_.lastFailure.clear();

@@ -22,26 +22,6 @@ QRegularExpression wholeText(const char *pattern)
     return QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
 }
 
-// The number a canonical decimal text writes, as Decimal::toString writes it: no leading zeros, no
-// trailing zeros after the point, no point without a fraction, no sign on zero.
-std::string canonical(std::string_view text)
-{
-    const bool negative = text.starts_with('-');
-    if (negative)
-        text.remove_prefix(1);
-    const std::size_t point = text.find('.');
-    std::string_view whole = text.substr(0, point);
-    std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    while (whole.size() > 1 && whole.front() == '0')
-        whole.remove_prefix(1);
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.remove_suffix(1);
-    std::string result(whole);
-    if (!fraction.empty())
-        result += '.' + std::string(fraction);
-    return negative && result != "0" ? '-' + result : result;
-}
-
 } // namespace
 
 Result<Date> date(const QString &text, const QString &option)
@@ -98,7 +78,7 @@ Result<Decimal> decimal(const QString &text, const QString &option)
     if (number->isNaN())
         return CliFailure::usage(CliFailure::text("CLI_ERROR_DECIMAL_NAN", {option}));
     // A number is kept with 38 significant digits; more would be rounded without a word.
-    if (number->toString() != canonical(digits))
+    if (!number->isExactly(digits))
         return CliFailure::usage(CliFailure::text("CLI_ERROR_DECIMAL_INEXACT", {option, text}));
     return *number;
 }

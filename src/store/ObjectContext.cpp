@@ -1,6 +1,7 @@
 #include "store/ObjectContext.h"
 
 #include "store/ObjectContextState.h"
+#include "store/ValueLimits.h"
 #include "store/ValueOrdering.h"
 
 #include "util/Localization.h"
@@ -446,6 +447,9 @@ Status ObjectContext::writePendingChanges()
         return success();
     }
     s.runWillSaveHooks();
+    for (const PendingSet *pending : {&s.inserted, &s.updated})
+        if (Status fits = ValueLimits::checkTexts(pending->objects()); !fits)
+            return fits;
     if (s.store) {
         const StoreChanges changes{s.inserted.objects(), s.updated.objects(), s.deleted.objects()};
         if (Status written = s.store->write(changes); !written)

@@ -74,7 +74,9 @@ public:
     void setSavesDeferred(bool deferred);
 
     // Runs the will-save hooks, writes every pending insert, change and delete in one transaction,
-    // then tells the did-save observers. On failure nothing is written and the changes stay pending.
+    // then tells the did-save observers. On failure nothing is written and the changes stay pending;
+    // a pending object with a text longer than ValueLimits::maxTextLength fails the save
+    // (StoreErrors::TextTooLong) before anything is written.
     Status save();
 
     Token addDidSaveObserver(SaveObserver observer);

@@ -1,5 +1,6 @@
 #include "store/StoreErrors.h"
 
+#include "store/ValueLimits.h"
 #include "store/sqlite/Database.h"
 #include "util/Localization.h"
 
@@ -85,6 +86,15 @@ Error diskFull(const QString &path)
 Error readOnlyLocation(const QString &folder)
 {
     return make(ReadOnlyLocation, "STORE_ERROR_READ_ONLY_LOCATION", folder);
+}
+
+Error textTooLong(std::string_view entity, std::string_view attribute, qsizetype length)
+{
+    return Error{domain, TextTooLong,
+        Localization::text("STORE_ERROR_TEXT_TOO_LONG")
+            .arg(QString::number(length), QString::number(ValueLimits::maxTextLength)),
+        QString::fromUtf8(entity.data(), qsizetype(entity.size())) + u'.'
+            + QString::fromUtf8(attribute.data(), qsizetype(attribute.size()))};
 }
 
 Error fromSqlite(const Error &error, const QString &storePath)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 // The failures of the store layer that are ours rather than SQLite's, with texts a person can act on.
 namespace StoreErrors {
 
@@ -23,6 +25,7 @@ enum Code {
     DiskFull = 11,
     ReadOnlyLocation = 12,
     StorageFailed = 13,
+    TextTooLong = 14,
 };
 
 Error inUse(const QString &path);
@@ -39,6 +42,9 @@ Error busy(const QString &path);
 Error damaged(const QString &path);
 Error diskFull(const QString &path);
 Error readOnlyLocation(const QString &folder);
+// A save that would store a text longer than ValueLimits::maxTextLength; the details name the
+// entity and attribute.
+Error textTooLong(std::string_view entity, std::string_view attribute, qsizetype length);
 
 // What a person is told about a failure of the store at `storePath`: SQLite's own words, which name
 // statements and schema objects, become the failure they amount to (in use, read-only, damaged, disk

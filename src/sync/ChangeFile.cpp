@@ -93,6 +93,34 @@ std::optional<BaselineMark> decodeMark(const QJsonValue &value, std::int64_t mar
     return mark;
 }
 
+// Which change of which file, as the entry names it, and why it was refused.
+Error refusedChange(const QJsonValue &entry, qsizetype index, const QString &fileId, const Error &why)
+{
+    const QJsonObject object = entry.toObject();
+    auto field = [&object](const char *key) { return object.value(QLatin1String(key)).toString(); };
+    return SyncErrors::error(SyncErrors::DamagedFile,
+        QStringLiteral("Skipped change %1 of %2 (%3): %4")
+            .arg(QString::number(index + 1), fileId,
+                ChangeCoding::nameOf(field("entity"), field("object"), field("property")), why.message));
+}
+
+// Never less than a change takes in a file: each character of its texts at most six bytes in JSON
+// ("\u001f"), and all else of it (names of fields, numbers, a value that is no text) far less than
+// the allowance. Cheap: most changes of a store fill no file before maxChanges does.
+qint64 boundOf(const Change &change)
+{
+    const qsizetype characters = change.object.entity.size() + change.object.uniqueIdentifier.size()
+        + change.property.size() + change.stamp.device.size()
+        + (change.value.isString() ? change.value.toString().size() : 0);
+    return 256 + 6 * qint64(characters);
+}
+
+// What the change takes in a file, with its sequence written whether or not the file needs it.
+qint64 writtenSize(const Change &change, const QString &device)
+{
+    return QJsonDocument(ChangeCoding::encode(change, device, -1)).toJson(QJsonDocument::Compact).size() + 1;
+}
+
 } // namespace
 
 ChangeFile::Encoded ChangeFile::encode(const ChangeBatch &batch)
@@ -125,7 +153,27 @@ std::optional<ChangeFile::Name> ChangeFile::parseName(const QString &fileName)
     return Name{match.captured(1).toLongLong(), match.captured(2), match.hasCaptured(3)};
 }
 
-Result<ChangeBatch> ChangeFile::decode(
+std::vector<std::vector<Change>> ChangeFile::portions(std::vector<Change> changes, const QString &device)
+{
+    std::vector<std::vector<Change>> files;
+    qint64 bytes = 0;
+    for (Change &change : changes) {
+        // The bound while it leaves room, the change as written when it would fill the file.
+        qint64 size = boundOf(change);
+        if (bytes + size > targetBytes)
+            size = writtenSize(change, device);
+        if (files.empty() || files.back().size() == maxChanges
+            || (!files.back().empty() && bytes + size > targetBytes)) {
+            files.emplace_back();
+            bytes = 0;
+        }
+        bytes += size;
+        files.back().push_back(std::move(change));
+    }
+    return files;
+}
+
+Result<ChangeFile::Decoded> ChangeFile::decodeEach(
     const QByteArray &bytes, const QString &fileName, const QString &device, const SyncSchema &schema)
 {
     const std::optional<Name> name = parseName(fileName);
@@ -140,24 +188,37 @@ Result<ChangeBatch> ChangeFile::decode(
     if (content->value(QStringLiteral("device")).toString() != device
         || content->value(QStringLiteral("sequence")).toInteger(-1) != name->sequence)
         return damaged(fileName, QStringLiteral("it claims another device or sequence than its place"));
-    ChangeBatch batch{device, name->sequence, {}, std::nullopt};
+    Decoded decoded{{device, name->sequence, {}, std::nullopt}, {}};
     const QJsonValue mark = content->value(QStringLiteral("baseline"));
     if (mark.isUndefined() == name->baselineMark)
         return damaged(
             fileName, QStringLiteral("its name and content disagree on whether it ends a baseline"));
     if (name->baselineMark) {
-        batch.baseline = decodeMark(mark, name->sequence);
-        if (!batch.baseline)
+        decoded.batch.baseline = decodeMark(mark, name->sequence);
+        if (!decoded.batch.baseline)
             return damaged(fileName, QStringLiteral("it does not say which files the baseline holds"));
     }
     const QJsonValue changes = content->value(QStringLiteral("changes"));
     if (!changes.isArray() || (name->baselineMark && !changes.toArray().isEmpty()))
         return damaged(fileName, QStringLiteral("it holds no list of changes"));
-    for (const QJsonValue &entry : changes.toArray()) {
-        std::optional<Change> change = ChangeCoding::decode(entry, device, name->sequence, schema);
-        if (!change)
-            return damaged(fileName, QStringLiteral("it holds a change this store cannot take"));
-        batch.changes.push_back(std::move(*change));
+    const QJsonArray entries = changes.toArray();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        Result<Change> change = ChangeCoding::decode(entries[i], device, name->sequence, schema);
+        if (change)
+            decoded.batch.changes.push_back(std::move(change).value());
+        else
+            decoded.refused.push_back(refusedChange(entries[i], i, device + u'/' + fileName, change.error()));
     }
-    return batch;
+    return decoded;
+}
+
+Result<ChangeBatch> ChangeFile::decode(
+    const QByteArray &bytes, const QString &fileName, const QString &device, const SyncSchema &schema)
+{
+    Result<Decoded> decoded = decodeEach(bytes, fileName, device, schema);
+    if (!decoded)
+        return decoded.error();
+    if (!decoded->refused.empty())
+        return decoded->refused.front();
+    return std::move(decoded->batch);
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr std::int64_t hourMs = 60 * 60 * 1000;
+
 struct Listed {
     ChangeTransport::FileEntry entry;
     ChangeFile::Name name;
@@ -19,19 +21,20 @@ struct Listed {
 // The files of one device by sequence.
 using DeviceFiles = std::map<std::int64_t, const Listed *>;
 
-std::int64_t latestWallMs(const ChangeBatch &batch)
-{
-    std::int64_t latest = 0;
-    for (const Change &change : batch.changes)
-        latest = std::max(latest, change.stamp.wallMs);
-    return latest;
-}
-
 bool covers(const Coverage &coverage, const QString &device, std::int64_t sequence)
 {
     auto found = coverage.find(device);
     return found != coverage.end() && sequence <= found->second;
 }
+
+// What one pass over the listing chose: the baselines used and what they cover, each of their parts
+// with the id of its baseline's mark, and the files to take in (their parts among them).
+struct Selection {
+    std::map<QString, Baseline::Found> baselines;
+    Coverage covered;
+    std::map<QString, QString> markOfPart;
+    std::vector<const Listed *> taken;
+};
 
 class Collector {
 public:
@@ -47,44 +50,40 @@ public:
         Result<std::vector<ChangeTransport::FileEntry>> listed = transport_.list();
         if (!listed)
             return listed.error();
-        std::vector<Listed> others;
         for (const ChangeTransport::FileEntry &entry : listed.value())
-            sortListed(entry, others);
+            sortListed(entry);
         for (const Listed &file : files_)
             byDevice_[file.entry.device][file.name.sequence] = &file;
-        Coverage covered = request_.covered;
-        for (auto &[device, files] : byDevice_)
-            takeBaseline(device, files, covered);
-        std::set<QString> parts;
-        for (const auto &[device, found] : contents_.baselines)
-            for (std::int64_t sequence = found.mark.firstPart; sequence <= found.markSequence; ++sequence)
-                parts.insert(byDevice_[device][sequence]->id);
-        for (const Listed &file : files_)
-            if (!parts.contains(file.id) && !covers(covered, file.entry.device, file.name.sequence))
-                readFile(file);
-        const Coverage ownBaseline = contents_.baselines.contains(request_.ownDevice)
-            ? contents_.baselines[request_.ownDevice].mark.covers
-            : Coverage{};
-        for (const Listed &file : files_)
-            if (!covers(ownBaseline, file.entry.device, file.name.sequence) && !parts.contains(file.id))
-                ++contents_.filesBeyondOwnBaseline;
-        for (const Listed &file : others)
-            if (request_.wanted(file.id))
-                contents_.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
-                    QStringLiteral("Skipped %1: not a change file of this program (a sync client's copy?)")
-                        .arg(file.id)));
+        // A baseline one of whose parts is quarantined is set aside, and the choice made again
+        // without it, so that the files it covers are read instead.
+        std::set<QString> setAside;
+        Selection selection = select(setAside);
+        std::map<QString, Error> quarantined = quarantine(selection.taken);
+        for (auto part = firstPart(quarantined, selection); part != quarantined.end();
+             part = firstPart(quarantined, selection)) {
+            setAside.insert(selection.markOfPart.at(part->first));
+            selection = select(setAside);
+            quarantined = quarantine(selection.taken);
+        }
+        takeSelected(selection, quarantined);
+        reportUnread();
         return std::move(contents_);
     }
 
 private:
-    void sortListed(const ChangeTransport::FileEntry &entry, std::vector<Listed> &others)
+    void sortListed(const ChangeTransport::FileEntry &entry)
     {
         const std::optional<ChangeFile::Name> name = ChangeFile::parseName(entry.name);
         const QString id = AppliedFiles::idOf(entry.device, entry.name);
         contents_.listed.insert(id);
+        if (!entry.plain) {
+            contents_.strangers = true;
+            notPlain_.push_back(id);
+            return;
+        }
         if (!DeviceIdentity::isWellFormed(entry.device) || !name) {
             contents_.strangers = true;
-            others.push_back({entry, {}, id});
+            others_.push_back(id);
             return;
         }
         contents_.devices.insert(entry.device);
@@ -93,28 +92,48 @@ private:
         files_.push_back({entry, *name, id});
     }
 
-    // The device's latest baseline whose parts are all listed; its parts are read now, and only when
-    // all are sound does it count, so that the files it covers are skipped.
-    void takeBaseline(const QString &device, DeviceFiles &files, Coverage &covered)
+    Selection select(const std::set<QString> &setAside)
+    {
+        Selection selection{{}, request_.covered, {}, {}};
+        for (const auto &[device, files] : byDevice_)
+            takeBaseline(device, files, selection, setAside);
+        for (const Listed &file : files_)
+            if (!selection.markOfPart.contains(file.id)
+                && !covers(selection.covered, file.entry.device, file.name.sequence))
+                need(file, selection);
+        return selection;
+    }
+
+    // The device's latest baseline whose parts are all listed and whose mark is believed; its parts
+    // are read now, and only when all are sound does it count, so that the files it covers are skipped.
+    void takeBaseline(const QString &device, const DeviceFiles &files, Selection &selection,
+        const std::set<QString> &setAside)
     {
         for (auto candidate = files.rbegin(); candidate != files.rend(); ++candidate) {
-            if (!candidate->second->name.baselineMark)
+            const Listed &markFile = *candidate->second;
+            if (!markFile.name.baselineMark)
                 continue;
-            const std::optional<BaselineMark> mark = markOf(*candidate->second);
+            std::optional<BaselineMark> mark = markOf(markFile);
             if (!mark || !allListed(files, mark->firstPart, candidate->first))
                 continue;
-            const std::size_t receivedBefore = contents_.files.size();
+            if (setAside.contains(markFile.id))
+                return;
+            if (!believe(device, markFile, *mark))
+                continue;
+            const std::size_t takenBefore = selection.taken.size();
             bool sound = true;
             for (std::int64_t sequence = mark->firstPart; sequence <= candidate->first; ++sequence)
-                sound = readFile(*files[sequence]) && sound;
+                sound = need(*files.at(sequence), selection) && sound;
             if (!sound) {
-                contents_.files.resize(receivedBefore);
+                selection.taken.resize(takenBefore);
                 return;
             }
-            contents_.baselines[device] = {candidate->first, *mark};
+            for (std::int64_t sequence = mark->firstPart; sequence <= candidate->first; ++sequence)
+                selection.markOfPart[files.at(sequence)->id] = markFile.id;
             for (const auto &[coveredDevice, sequence] : mark->covers)
-                covered[coveredDevice] = std::max(covered[coveredDevice], sequence);
-            covered[device] = std::max(covered[device], candidate->first);
+                selection.covered[coveredDevice] = std::max(selection.covered[coveredDevice], sequence);
+            selection.covered[device] = std::max(selection.covered[device], candidate->first);
+            selection.baselines[device] = {candidate->first, *mark};
             return;
         }
     }
@@ -125,6 +144,41 @@ private:
             if (!files.contains(sequence))
                 return false;
         return true;
+    }
+
+    // A mark is believed only for files its writer can have read: its own before the mark, another
+    // device's up to the newest that is here. A claim beyond is a damaged mark (or files still on
+    // their way): the mark is refused, or else a reader would skip those files, and all later ones,
+    // without having taken in their changes. A claim for a device without files here is dropped,
+    // since there is nothing of it to skip.
+    bool believe(const QString &device, const Listed &markFile, BaselineMark &mark)
+    {
+        for (auto claim = mark.covers.begin(); claim != mark.covers.end();) {
+            const std::int64_t newest
+                = claim->first == device ? markFile.name.sequence : newestListed(claim->first);
+            if (newest == 0) {
+                claim = mark.covers.erase(claim);
+                continue;
+            }
+            if (claim->second > newest) {
+                refusedMarks_.insert_or_assign(markFile.id,
+                    SyncErrors::error(SyncErrors::DamagedFile,
+                        QStringLiteral("Skipped baseline %1: it claims to hold the files of %2 up to %3, but "
+                                       "they end at %4 here (a damaged mark, or files still on their way)")
+                            .arg(markFile.id, claim->first)
+                            .arg(claim->second)
+                            .arg(newest)));
+                return false;
+            }
+            ++claim;
+        }
+        return true;
+    }
+
+    std::int64_t newestListed(const QString &device) const
+    {
+        auto found = byDevice_.find(device);
+        return found == byDevice_.end() || found->second.empty() ? 0 : found->second.rbegin()->first;
     }
 
     std::optional<BaselineMark> markOf(const Listed &file)
@@ -144,31 +198,133 @@ private:
         return batch->baseline;
     }
 
-    // Reads a wanted file into the contents; false when it failed a check or was quarantined.
-    bool readFile(const Listed &file)
+    // Reads a wanted file to be taken in; false when it failed a check of the file as a whole.
+    bool need(const Listed &file, Selection &selection)
     {
         if (!request_.wanted(file.id))
             return true;
-        Result<QByteArray> bytes = transport_.read(file.entry, ChangeFile::maxBytes);
-        if (!bytes) {
-            contents_.skipped.push_back(bytes.error());
+        if (!load(file))
             return false;
-        }
-        Result<ChangeBatch> batch
-            = ChangeFile::decode(bytes.value(), file.entry.name, file.entry.device, schema_);
-        if (!batch) {
-            contents_.skipped.push_back(batch.error());
-            return false;
-        }
-        if (latestWallMs(batch.value()) > request_.latestAcceptedWallMs) {
-            contents_.skipped.push_back(SyncErrors::error(SyncErrors::FarFuture,
-                QStringLiteral("Quarantined %1: stamped further ahead of this computer's clock than allowed "
-                               "(is that computer's clock wrong?)")
-                    .arg(file.id)));
-            return false;
-        }
-        contents_.files.push_back({file.id, std::move(batch).value()});
+        selection.taken.push_back(&file);
         return true;
+    }
+
+    // Each file is read once, however often the choice is made.
+    const Result<ChangeFile::Decoded> &load(const Listed &file)
+    {
+        auto found = loaded_.find(file.id);
+        if (found != loaded_.end())
+            return found->second;
+        Result<QByteArray> bytes = transport_.read(file.entry, ChangeFile::maxBytes);
+        if (!bytes)
+            return loaded_.emplace(file.id, bytes.error()).first->second;
+        return loaded_
+            .emplace(
+                file.id, ChangeFile::decodeEach(bytes.value(), file.entry.name, file.entry.device, schema_))
+            .first->second;
+    }
+
+    // Per device, the latest wall time of its changes taken in before or read now.
+    std::map<QString, std::int64_t> latestWalls() const
+    {
+        std::map<QString, std::int64_t> latest = request_.latestWallMs;
+        for (const auto &[id, decoded] : loaded_)
+            if (decoded)
+                for (const Change &change : decoded->batch.changes) {
+                    std::int64_t &wall = latest[change.stamp.device];
+                    wall = std::max(wall, change.stamp.wallMs);
+                }
+        return latest;
+    }
+
+    // The files to take in that hold a change stamped far ahead of both this computer's clock and
+    // every other device's latest change: the device that made it seems to have its clock ahead.
+    // A change ahead of this computer's clock alone, which other devices' changes bear out, is
+    // taken: this computer's clock seems to be behind.
+    std::map<QString, Error> quarantine(const std::vector<const Listed *> &taken)
+    {
+        const std::map<QString, std::int64_t> latest = latestWalls();
+        const std::int64_t tolerance = request_.futureToleranceMs;
+        std::map<QString, Error> quarantined;
+        behind_ = false;
+        for (const Listed *file : taken)
+            for (const Change &change : loaded_.at(file->id)->batch.changes) {
+                if (change.stamp.wallMs <= request_.localWallMs + tolerance)
+                    continue;
+                std::int64_t others = request_.localWallMs;
+                for (const auto &[device, wall] : latest)
+                    if (device != change.stamp.device)
+                        others = std::max(others, wall);
+                if (change.stamp.wallMs <= others + tolerance) {
+                    behind_ = true;
+                    continue;
+                }
+                quarantined.emplace(file->id,
+                    SyncErrors::error(SyncErrors::FarFuture,
+                        QStringLiteral(
+                            "Quarantined %1: stamped %2 hours ahead of this computer's clock and of "
+                            "every other computer's changes; the clock of computer %3 seems to be "
+                            "ahead")
+                            .arg(file->id)
+                            .arg((change.stamp.wallMs - request_.localWallMs) / hourMs)
+                            .arg(change.stamp.device)));
+                break;
+            }
+        return quarantined;
+    }
+
+    static std::map<QString, Error>::const_iterator firstPart(
+        const std::map<QString, Error> &quarantined, const Selection &selection)
+    {
+        return std::find_if(quarantined.begin(), quarantined.end(),
+            [&selection](const auto &file) { return selection.markOfPart.contains(file.first); });
+    }
+
+    void takeSelected(Selection &selection, const std::map<QString, Error> &quarantined)
+    {
+        for (const auto &[id, decoded] : loaded_)
+            if (!decoded)
+                contents_.skipped.push_back(decoded.error());
+        for (const auto &[id, refused] : refusedMarks_)
+            contents_.skipped.push_back(refused);
+        for (const Listed *file : selection.taken) {
+            if (auto held = quarantined.find(file->id); held != quarantined.end()) {
+                contents_.skipped.push_back(held->second);
+                continue;
+            }
+            ChangeFile::Decoded &decoded = loaded_.at(file->id).value();
+            for (Error &refused : decoded.refused)
+                contents_.skipped.push_back(std::move(refused));
+            contents_.files.push_back({file->id, std::move(decoded.batch)});
+        }
+        if (behind_)
+            contents_.skipped.push_back(SyncErrors::error(SyncErrors::ClockBehind,
+                QStringLiteral("This computer's clock seems to be behind: other computers' changes are "
+                               "stamped more than %1 hours ahead of it. Set it right, so that its edits are "
+                               "ordered as they were made.")
+                    .arg(request_.futureToleranceMs / hourMs)));
+        contents_.baselines = std::move(selection.baselines);
+        const Coverage ownBaseline = contents_.baselines.contains(request_.ownDevice)
+            ? contents_.baselines[request_.ownDevice].mark.covers
+            : Coverage{};
+        for (const Listed &file : files_)
+            if (!covers(ownBaseline, file.entry.device, file.name.sequence)
+                && !selection.markOfPart.contains(file.id))
+                ++contents_.filesBeyondOwnBaseline;
+    }
+
+    void reportUnread()
+    {
+        for (const QString &id : notPlain_)
+            if (request_.wanted(id))
+                contents_.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
+                    QStringLiteral("Skipped %1: a link or special file, not a plain one, which is never read")
+                        .arg(id)));
+        for (const QString &id : others_)
+            if (request_.wanted(id))
+                contents_.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
+                    QStringLiteral("Skipped %1: not a change file of this program (a sync client's copy?)")
+                        .arg(id)));
     }
 
     ChangeTransport &transport_;
@@ -176,7 +332,12 @@ private:
     const ChangeInbox::Request &request_;
     ChangeInbox::Contents contents_;
     std::vector<Listed> files_;
+    std::vector<QString> others_;
+    std::vector<QString> notPlain_;
     std::map<QString, DeviceFiles> byDevice_;
+    std::map<QString, Result<ChangeFile::Decoded>> loaded_;
+    std::map<QString, Error> refusedMarks_;
+    bool behind_ = false;
 };
 
 } // namespace

@@ -48,9 +48,20 @@ const Curl &curl()
     return loaded;
 }
 
+struct Download {
+    QByteArray *body;
+    qint64 maxBody;
+    bool *cut;
+};
+
 std::size_t appendBody(char *data, std::size_t size, std::size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    const auto *download = static_cast<Download *>(target);
+    if (download->maxBody >= 0 && download->body->size() + qint64(size * count) > download->maxBody) {
+        *download->cut = true;
+        return 0; // stops the transfer
+    }
+    download->body->append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -129,6 +140,7 @@ std::variant<HttpExchange::Response, HttpExchange::Unanswered> HttpExchange::per
     const long stallSeconds = std::max<long>(1, long(options_.stallTimeout.count() / 1000));
     Response response;
     Upload upload{&request.body};
+    Download download{&response.body, request.maxBody, &response.bodyCut};
     char errorText[CURL_ERROR_SIZE] = {};
 
     api.easySetopt(curl, CURLOPT_URL, url.constData());
@@ -150,7 +162,7 @@ std::variant<HttpExchange::Response, HttpExchange::Unanswered> HttpExchange::per
     api.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
     api.easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     api.easySetopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
-    api.easySetopt(curl, CURLOPT_WRITEDATA, &response.body);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &download);
     api.easySetopt(curl, CURLOPT_HEADERFUNCTION, &takeHeader);
     api.easySetopt(curl, CURLOPT_HEADERDATA, &response.etag);
     if (request.method == "HEAD")
@@ -169,7 +181,7 @@ std::variant<HttpExchange::Response, HttpExchange::Unanswered> HttpExchange::per
     const CURLcode code = api.easyPerform(curl);
     api.slistFreeAll(headers);
     api.easySetopt(curl, CURLOPT_PASSWORD, "");
-    if (code != CURLE_OK)
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && response.bodyCut))
         return Unanswered{
             failureOf(code), QString::fromUtf8(errorText[0] ? errorText : api.easyStrerror(code)).trimmed()};
     api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);

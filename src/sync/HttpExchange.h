@@ -28,11 +28,15 @@ public:
         QString url;
         QList<QByteArray> headers;
         QByteArray body;
+        // An answer's body longer than this is not taken in: the transfer stops there (-1: no bound).
+        qint64 maxBody = -1;
     };
     struct Response {
         long status = 0;
         QByteArray etag;
         QByteArray body;
+        // The body was longer than the request's maxBody; `body` holds what came before the stop.
+        bool bodyCut = false;
     };
     // How the request failed without an answer, for the caller to tell what is worth another try.
     enum class Failure { unreachable, timedOut, untrusted, other };

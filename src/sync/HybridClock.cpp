@@ -3,6 +3,7 @@
 #include "util/Clock.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 HybridClock::HybridClock(QString device, WallClock wallMs)
@@ -21,8 +22,13 @@ Stamp HybridClock::tick()
     if (wall > lastWallMs_) {
         lastWallMs_ = wall;
         lastCounter_ = 0;
-    } else {
+    } else if (lastCounter_ < Stamp::maxCounter) {
         ++lastCounter_;
+    } else if (lastWallMs_ < std::numeric_limits<std::int64_t>::max()) {
+        // The counter is at its end (or a seen stamp put it there): the next millisecond still
+        // follows every stamp before, and the counter stays one that others take.
+        ++lastWallMs_;
+        lastCounter_ = 0;
     }
     return {lastWallMs_, lastCounter_, device_};
 }

@@ -14,7 +14,8 @@ public:
 
     HybridClock(QString device, WallClock wallMs);
 
-    // The stamp of a change made now.
+    // The stamp of a change made now. Its counter stays within Stamp::maxCounter: past that it
+    // moves on to the next millisecond. Nothing wraps around, whatever stamps were seen.
     Stamp tick();
     // Takes in a stamp seen in another computer's change, so that later local stamps follow it.
     void observe(const Stamp &seen);

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 // Two changes with one stamp come from one device's same moment and should agree; if a damaged
@@ -31,6 +33,8 @@ bool MergeState::absorb(const Change &change)
 {
     if (!latest_ || change.stamp > *latest_)
         latest_ = change.stamp;
+    std::int64_t &latestWall = latestWallMs_[change.stamp.device];
+    latestWall = std::max(latestWall, change.stamp.wallMs);
     History &history = objects_[change.object];
     const bool wasAlive = history.alive();
     switch (change.kind) {

@@ -44,8 +44,11 @@ public:
     const std::map<ObjectKey, History> &objects() const { return objects_; }
     // The greatest stamp taken in, so that local stamps follow it.
     const std::optional<Stamp> &latest() const { return latest_; }
+    // Per device, the latest wall time of the changes it made that were taken in.
+    const std::map<QString, std::int64_t> &latestWallMs() const { return latestWallMs_; }
 
 private:
     std::map<ObjectKey, History> objects_;
     std::optional<Stamp> latest_;
+    std::map<QString, std::int64_t> latestWallMs_;
 };

@@ -9,6 +9,12 @@
 // that orders changes within one millisecond or behind a clock that went back) and the device.
 // Stamps are totally ordered; the device breaks ties, so every computer picks the same winner.
 struct Stamp {
+    // What a real clock reads: no wall time after the year 9999, and no more changes in one
+    // millisecond (or behind a clock that went back) than a counter of 2^32 counts. A change stamped
+    // beyond is damaged.
+    static constexpr std::int64_t maxWallMs = 253'402'300'799'999; // 9999-12-31 23:59:59.999 UTC
+    static constexpr std::int64_t maxCounter = std::int64_t(1) << 32;
+
     std::int64_t wallMs = 0;
     std::int64_t counter = 0;
     QString device;

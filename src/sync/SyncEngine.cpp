@@ -3,6 +3,7 @@
 #include "sync/AppliedFiles.h"
 #include "sync/Baseline.h"
 #include "sync/ChangeApplier.h"
+#include "sync/ChangeCoding.h"
 #include "sync/ChangeFile.h"
 #include "sync/ChangeInbox.h"
 #include "sync/ChangeRecorder.h"
@@ -122,9 +123,10 @@ Result<SyncReport> SyncEngine::compact()
 Result<ChangeInbox::Contents> SyncEngine::collect(
     Session &session, std::function<bool(const QString &)> wanted)
 {
+    transport_.removeLeftovers(session.clock.device());
     return ChangeInbox::collect(transport_, schema_,
-        {session.clock.device(), std::move(wanted), session.clock.wallMs() + settings_.futureToleranceMs,
-            session.coverage, &session.marks});
+        {session.clock.device(), std::move(wanted), session.clock.wallMs(), settings_.futureToleranceMs,
+            session.merged.latestWallMs(), session.coverage, &session.marks});
 }
 
 void SyncEngine::noteBaselines(Session &session, const ChangeInbox::Contents &inbox)
@@ -475,18 +477,25 @@ void SyncEngine::publish(std::vector<Change> changes, SyncReport &report)
 {
     if (changes.empty())
         return;
-    report.changesSent += int(changes.size());
-    queue(std::move(changes), true);
+    report.changesSent += int(queue(std::move(changes), true, report));
     publishUnsent(report);
 }
 
-void SyncEngine::queue(std::vector<Change> changes, bool own)
+std::size_t SyncEngine::queue(std::vector<Change> changes, bool own, SyncReport &report)
 {
-    for (std::size_t first = 0; first < changes.size(); first += ChangeFile::maxChanges) {
-        const auto begin = std::make_move_iterator(changes.begin() + std::ptrdiff_t(first));
-        const auto end = std::make_move_iterator(
-            changes.begin() + std::ptrdiff_t(std::min(changes.size(), first + ChangeFile::maxChanges)));
-        ChangeBatch batch{device(), session_->nextSequence++, {begin, end}, std::nullopt};
+    std::erase_if(changes, [&](const Change &change) {
+        const std::optional<QString> why = ChangeCoding::refusal(change, schema_);
+        if (why)
+            report.unsent.push_back(SyncErrors::error(SyncErrors::Unsendable,
+                QStringLiteral("Not sent: %1: %2")
+                    .arg(ChangeCoding::nameOf(
+                             change.object.entity, change.object.uniqueIdentifier, change.property),
+                        *why)));
+        return why.has_value();
+    });
+    const std::size_t queued = changes.size();
+    for (std::vector<Change> &portion : ChangeFile::portions(std::move(changes), device())) {
+        ChangeBatch batch{device(), session_->nextSequence++, std::move(portion), std::nullopt};
         if (own)
             for (Change &change : batch.changes) {
                 change.sequence = batch.sequence;
@@ -494,6 +503,7 @@ void SyncEngine::queue(std::vector<Change> changes, bool own)
             }
         session_->unsent.push_back(std::move(batch));
     }
+    return queued;
 }
 
 void SyncEngine::writeBaseline(SyncReport &report)
@@ -504,7 +514,7 @@ void SyncEngine::writeBaseline(SyncReport &report)
     const Coverage covered = Baseline::coverageOf(session.applied.files(), session.coverage);
     const Baseline::Acknowledgements acknowledgements(session.devices, device(), session.baselines, covered);
     const std::int64_t firstPart = session.nextSequence;
-    queue(Baseline::snapshot(session.merged, acknowledgements), false);
+    queue(Baseline::snapshot(session.merged, acknowledgements), false, report);
     const Baseline::Found written{session.nextSequence++, {firstPart, covered}};
     session.unsent.push_back({device(), written.markSequence, {}, written.mark});
     publishUnsent(report);

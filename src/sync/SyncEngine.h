@@ -35,7 +35,8 @@ public:
         // What names the transport's place (the folder's path, the server's address): notes made for
         // another place do not count.
         QString place;
-        // A change stamped further ahead of the local clock than this is quarantined.
+        // A change stamped further than this ahead of both the local clock and every other device's
+        // latest change is quarantined.
         std::int64_t futureToleranceMs = 24 * 60 * 60 * 1000;
         HybridClock::WallClock wallClock = &HybridClock::systemWallMs;
         // A merge writes a baseline when a newcomer would have to read this many change files besides
@@ -109,9 +110,10 @@ private:
     void recordSave(const SaveNotification &saved);
     // Takes this computer's changes into the merged state and writes them as the next change file.
     void publish(std::vector<Change> changes, SyncReport &report);
-    // Numbers changes into files of this device, at most ChangeFile::maxChanges each, to be written
-    // in order; this computer's own changes (`own`) are taken into the merged state.
-    void queue(std::vector<Change> changes, bool own);
+    // Numbers changes into files of this device (ChangeFile::portions), to be written in order; this
+    // computer's own changes (`own`) are taken into the merged state. A change that every reader
+    // would refuse is left out and reported as unsent. Returns how many were queued.
+    std::size_t queue(std::vector<Change> changes, bool own, SyncReport &report);
     void writeBaseline(SyncReport &report);
     void removeOwnFilesBefore(std::int64_t sequence, SyncReport &report);
     // Writes the change files a failure held back, oldest first.

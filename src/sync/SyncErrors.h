@@ -39,6 +39,12 @@ enum Code {
     ServerRefused = 13,
     // The desktop's secret store could not be reached or refused.
     SecretStoreUnavailable = 14,
+    // A change of this computer's that every reader would refuse (a value the store took before its
+    // rules did, or took in from an older file): never written.
+    Unsendable = 15,
+    // Files from other computers stamped further ahead of this computer's clock than allowed, which
+    // other computers' changes confirm: this computer's clock seems to be behind. They are taken in.
+    ClockBehind = 16,
 };
 
 inline Error error(Code code, const QString &message, const QString &details = {})

@@ -6,14 +6,16 @@
 
 #include <vector>
 
-// What one attach or merge did: the changes that came in and went out, and the files it could not
-// take yet (each a log line for the user to act on: a damaged file, a quarantined one).
+// What one attach or merge did: the changes that came in and went out, and what it could not take
+// (each a log line for the user to act on: a damaged file, a change left out of a file, a
+// quarantined file, this computer's clock seeming behind the others').
 struct SyncReport {
     int filesReceived = 0;
     int changesReceived = 0;
     int changesSent = 0;
     std::vector<Error> skipped;
-    // Failures of writing this computer's changes after a save; they are written again at the next merge.
+    // Failures of writing this computer's changes after a save; they are written again at the next
+    // merge. And changes that no reader would take (SyncErrors::Unsendable), which are never written.
     std::vector<Error> unsent;
     // Whether this computer wrote a baseline.
     bool baselineWritten = false;

@@ -1,9 +1,12 @@
 #include "sync/ValueCoding.h"
 
+#include "store/ValueLimits.h"
+
 #include <QString>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -34,14 +37,25 @@ std::optional<Value> decodeInteger(const QJsonValue &json)
     return Value(std::int64_t(number));
 }
 
+// As the command line takes a decimal: every digit kept (a number with more would arrive rounded).
+// NaN is a stored value like any other (an amount left unset).
 std::optional<Value> decodeDecimal(const QJsonValue &json)
 {
     if (!json.isString())
         return std::nullopt;
-    std::optional<Decimal> number = Decimal::fromString(json.toString().toStdString());
-    if (!number)
+    const std::string text = json.toString().toStdString();
+    std::optional<Decimal> number = Decimal::fromString(text);
+    if (!number || !number->isExactly(text))
         return std::nullopt;
     return Value(*number);
+}
+
+// A moment on the calendar: no timestamp is NaN or infinite.
+std::optional<Value> decodeTimestamp(const QJsonValue &json)
+{
+    if (!json.isDouble() || !std::isfinite(json.toDouble()))
+        return std::nullopt;
+    return Value(Timestamp::fromSecondsSinceEpoch(json.toDouble()));
 }
 
 } // namespace
@@ -71,19 +85,17 @@ std::optional<Value> ValueCoding::decode(const QJsonValue &json, AttributeType t
         return Value();
     switch (type) {
     case AttributeType::Text:
-        return json.isString() ? std::optional<Value>(json.toString()) : std::nullopt;
+        if (!json.isString() || json.toString().size() > ValueLimits::maxTextLength)
+            return std::nullopt;
+        return Value(json.toString());
     case AttributeType::Integer:
         return decodeInteger(json);
     case AttributeType::Decimal:
         return decodeDecimal(json);
     case AttributeType::Boolean:
         return json.isBool() ? std::optional<Value>(json.toBool()) : std::nullopt;
-    case AttributeType::Timestamp: {
-        std::optional<Value> seconds = decodeDouble(json);
-        if (!seconds)
-            return std::nullopt;
-        return Value(Timestamp::fromSecondsSinceEpoch(std::get<double>(*seconds)));
-    }
+    case AttributeType::Timestamp:
+        return decodeTimestamp(json);
     case AttributeType::Double:
         return decodeDouble(json);
     }

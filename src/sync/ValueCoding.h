@@ -13,7 +13,10 @@
 namespace ValueCoding {
 
 QJsonValue encode(const Value &value);
-// Nothing when the JSON is not a value of the type (a damaged or foreign change).
+// Nothing when the JSON is not a value of the type (a damaged or foreign change), or not one the
+// store takes by the rules of the command line's input and the store's save: a timestamp that is not
+// finite, a decimal with more digits than a Decimal keeps, a text longer than
+// ValueLimits::maxTextLength.
 std::optional<Value> decode(const QJsonValue &json, AttributeType type);
 
 } // namespace ValueCoding

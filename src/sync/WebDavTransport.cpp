@@ -225,12 +225,12 @@ Result<std::vector<ChangeTransport::FileEntry>> WebDavTransport::list()
 Result<QByteArray> WebDavTransport::read(const FileEntry &file, qint64 maxBytes)
 {
     const QString id = file.device + u'/' + file.name;
-    Result<HttpExchange::Response> response = send({"GET", urlOf(file.device, file.name), {}, {}});
+    Result<HttpExchange::Response> response = send({"GET", urlOf(file.device, file.name), {}, {}, maxBytes});
     if (!response)
         return response.error();
     if (response->status != 200)
         return failure(response->status, QStringLiteral("reading %1").arg(id));
-    if (response->body.size() > maxBytes)
+    if (response->bodyCut)
         return SyncErrors::error(
             SyncErrors::DamagedFile, QStringLiteral("Skipped %1: larger than a change file can be").arg(id));
     return std::move(response->body);

@@ -188,6 +188,26 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The number a canonical decimal text writes, as Decimal::toString writes it: no leading zeros, no
+// trailing zeros after the point, no point without a fraction, no sign on zero.
+std::string canonical(std::string_view text)
+{
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    std::string result(whole);
+    if (!fraction.empty())
+        result += '.' + std::string(fraction);
+    return negative && result != "0" ? '-' + result : result;
+}
+
 } // namespace
 
 // The one place outside the class that builds values from parts.
@@ -481,6 +501,11 @@ std::int32_t Decimal::toInt32() const
     if (negative_)
         return magnitude >= limit ? std::numeric_limits<std::int32_t>::min() : -std::int32_t(magnitude);
     return magnitude >= limit ? std::numeric_limits<std::int32_t>::max() : std::int32_t(magnitude);
+}
+
+bool Decimal::isExactly(std::string_view text) const
+{
+    return toString() == canonical(text);
 }
 
 std::string Decimal::toString() const

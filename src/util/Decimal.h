@@ -40,6 +40,11 @@ public:
     // The canonical text, optionally followed by a power of ten ("1.5E+3", "5.4e-03"): the form in
     // which number libraries hand out exact decimals.
     static std::optional<Decimal> fromScientificString(std::string_view text);
+    // Whether this number, read from the canonical `text`, holds every digit of it: reading rounds
+    // beyond 38 significant digits and below 10^minExponent, so a longer text is not this number.
+    // Whoever takes a decimal in (the command line, a change from another computer) refuses one that
+    // is not exactly what was written.
+    bool isExactly(std::string_view text) const;
 
     bool isNaN() const { return nan_; }
     bool isZero() const { return !nan_ && mantissa_ == 0; }

@@ -1,5 +1,7 @@
 #include "store/StoreTestEntities.h"
 
+#include "store/StoreErrors.h"
+#include "store/ValueLimits.h"
 #include "store/predicate/Predicate.h"
 #include "support/DecimalLiteral.h"
 #include "util/Clock.h"
@@ -8,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace StoreTestEntities;
@@ -478,6 +481,46 @@ TEST_P(ObjectContextTest, DeferredSavesWaitAndThenGoOutAsOne)
     EXPECT_EQ(told, 1);
     EXPECT_EQ(names(saved.inserted), QStringList({"first", "second"}));
     EXPECT_FALSE(context->hasChanges());
+}
+
+// However it was typed, a text no store can pass on to the user's other computers is refused at the
+// save, in a new object and in a changed one; the save writes nothing and the changes stay pending.
+TEST_P(ObjectContextTest, ATextLongerThanTheLimitFailsTheSaveAndStaysPending)
+{
+    const QString longest(ValueLimits::maxTextLength, u'x');
+    const struct {
+        const char *name;
+        std::function<ManagedObject *()> pending;
+    } rows[] = {
+        {"a new object", [&] { return insert("Child", longest + u'x'); }},
+        {"a changed object",
+            [&] {
+                ManagedObject *object = insert("Parent", "short");
+                EXPECT_TRUE(context->save().ok());
+                object->setValue("name", longest + u'x');
+                return object;
+            }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagedObject *object = row.pending();
+        int told = 0;
+        const auto token = context->addDidSaveObserver([&](const SaveNotification &) { ++told; });
+        const Status refused = context->save();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, StoreErrors::TextTooLong);
+        EXPECT_EQ(refused.error().details,
+            QString::fromUtf8(object->entity().name.data(), qsizetype(object->entity().name.size()))
+                + QStringLiteral(".name"));
+        EXPECT_TRUE(refused.error().message.contains(QString::number(ValueLimits::maxTextLength + 1)));
+        EXPECT_EQ(told, 0);
+        EXPECT_TRUE(context->hasChanges());
+
+        object->setValue("name", longest);
+        EXPECT_TRUE(context->save().ok());
+        EXPECT_EQ(told, 1);
+        context->removeDidSaveObserver(token);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backings, ObjectContextTest, testing::Values(Backing::Memory, Backing::File),

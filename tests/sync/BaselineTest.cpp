@@ -1,5 +1,7 @@
 #include "SyncComputers.h"
 
+#include <algorithm>
+
 namespace {
 
 bool holds(const Computer &computer, const QString &file)
@@ -98,6 +100,39 @@ TEST_F(TwoComputersTest, ANewComputerReadsTheBaselineOrTheFilesWhenItIsDamaged)
     const SyncReport fallback = another.merge();
     EXPECT_FALSE(fallback.skipped.empty());
     EXPECT_EQ(contentsOf(*another.context), contentsOf(*laptop.context));
+}
+
+// A baseline's mark is believed only for files that are there to have been read by its writer. One
+// in a new device's folder that claims the laptop's files up to a sequence they never reached is
+// refused: a newcomer reads the laptop's files, and its later ones, and the laptop, finding the mark
+// in its copy of the folder, does not send its store again.
+TEST_F(TwoComputersTest, AMarkClaimingFilesThatAreNotThereIsRefused)
+{
+    const QString forger = QStringLiteral("dddddddd-1f2d-4e6a-9b7c-8d9e0f1a2b3c");
+    const ChangeFile::Encoded mark
+        = ChangeFile::encode({forger, 1, {}, BaselineMark{1, {{laptop.engine.device(), 1'000'000'000'000}}}});
+    const QString markFile = forger + u'/' + mark.name;
+
+    Computer newcomer;
+    newcomer.attach();
+    newcomer.receiveAll(laptop);
+    writeBytes(pathIn(newcomer, markFile), mark.bytes);
+    const SyncReport report = newcomer.merge();
+    EXPECT_EQ(contentsOf(*newcomer.context), contentsOf(*laptop.context));
+    EXPECT_TRUE(std::any_of(report.skipped.begin(), report.skipped.end(),
+        [&](const Error &skipped) { return skipped.message.contains(markFile); }));
+
+    writeBytes(pathIn(laptop, markFile), mark.bytes);
+    laptop.engine.detach();
+    EXPECT_EQ(laptop.attach().changesSent, 0);
+
+    record->setNotiz(QStringLiteral("written later"));
+    laptop.save();
+    newcomer.receiveAll(laptop);
+    newcomer.merge();
+    const OLEintrag *later = newcomer.find<OLEintrag>(record->uniqueIdentifier());
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->notiz(), QStringLiteral("written later"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -145,11 +146,14 @@ TEST(ChangeFileTest, AFileFailingACheckIsRefused)
     }
 }
 
-// Changes this store cannot take, in a file that is otherwise sound.
-TEST(ChangeFileTest, AFileWithAChangeTheStoreCannotTakeIsRefused)
+// A change this store cannot take, between two good ones in a file that is otherwise sound: the
+// good ones are kept, the bad one is told with the file and which change it is; read as one of this
+// computer's own files, the file is refused whole.
+TEST(ChangeFileTest, AChangeTheStoreCannotTakeIsToldAndTheOthersKept)
 {
     const Stamp stamp{1000, 0, device};
     const ObjectKey job{QStringLiteral("OLAuftrag"), QStringLiteral("J")};
+    const ObjectKey record{QStringLiteral("OLEintrag"), QStringLiteral("R")};
     const struct {
         const char *name;
         Change change;
@@ -168,13 +172,81 @@ TEST(ChangeFileTest, AFileWithAChangeTheStoreCannotTakeIsRefused)
         {"object without identifier",
             {Change::Kind::creation, {QStringLiteral("OLAuftrag"), QString()}, {}, {}, stamp}},
         {"negative clock", {Change::Kind::creation, job, {}, {}, {-1, 0, device}}},
+        {"a start that is not a number",
+            {Change::Kind::property, record, QStringLiteral("startZeit"), QStringLiteral("nan"), stamp}},
+        {"a rate with 42 significant digits",
+            {Change::Kind::property, record, QStringLiteral("stundensatz"),
+                QStringLiteral("123456789012345678901234567890123456789012"), stamp}},
+        {"a counter no clock reaches",
+            {Change::Kind::creation, job, {}, {}, {1000, std::numeric_limits<std::int64_t>::max(), device}}},
+        {"a wall time after the year 9999",
+            {Change::Kind::creation, job, {}, {}, {Stamp::maxWallMs + 1, 0, device}}},
+    };
+    const Change before{Change::Kind::creation, record, {}, {}, stamp};
+    const Change after{
+        Change::Kind::property, record, QStringLiteral("notiz"), QStringLiteral("kept"), stamp};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ChangeFile::Encoded file = ChangeFile::encode({device, 1, {before, row.change, after}});
+        Result<ChangeFile::Decoded> read = ChangeFile::decodeEach(file.bytes, file.name, device, schema());
+        ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+        ASSERT_EQ(read->batch.changes.size(), 2u);
+        EXPECT_TRUE(sameChange(read->batch.changes[0], before));
+        EXPECT_TRUE(sameChange(read->batch.changes[1], after));
+        ASSERT_EQ(read->refused.size(), 1u);
+        const Error &refused = read->refused[0];
+        EXPECT_EQ(refused.code, SyncErrors::DamagedFile);
+        EXPECT_TRUE(refused.message.contains(QStringLiteral("change 2 of %1/%2").arg(device, file.name)))
+            << refused.message.toStdString();
+        EXPECT_TRUE(
+            refused.message.contains(row.change.object.entity + u' ' + row.change.object.uniqueIdentifier))
+            << refused.message.toStdString();
+        EXPECT_TRUE(refused.message.contains(row.change.property)) << refused.message.toStdString();
+
+        Result<ChangeBatch> own = ChangeFile::decode(file.bytes, file.name, device, schema());
+        ASSERT_FALSE(own.ok());
+        EXPECT_EQ(own.error().code, SyncErrors::DamagedFile);
+    }
+}
+
+// Changes go out in files of at most maxChanges, and a file takes no further change once its changes
+// reach targetBytes; a change larger alone has a file alone. Every file stays below what a reader
+// accepts.
+TEST(ChangeFileTest, ChangesAreCutIntoFilesByCountAndBySize)
+{
+    const auto notes = [](std::size_t count, qsizetype length) {
+        std::vector<Change> changes;
+        for (std::size_t i = 0; i < count; ++i)
+            changes.push_back({Change::Kind::property, {QStringLiteral("OLEintrag"), QString::number(i)},
+                QStringLiteral("notiz"), QString(length, u'n'), {1000, 0, device}});
+        return changes;
+    };
+    const qsizetype megabyte = 1'000'000;
+    const struct {
+        const char *name;
+        std::vector<Change> changes;
+        std::vector<std::size_t> expected;
+    } rows[] = {
+        {"many small changes", notes(12'001, 10), {5000, 5000, 2001}},
+        {"notes of 1.5 MB: two to a file", notes(5, megabyte * 3 / 2), {2, 2, 1}},
+        {"a note larger than a file's target, between small ones",
+            [&] {
+                std::vector<Change> changes = notes(2, 10);
+                changes.insert(changes.begin() + 1, notes(1, megabyte * 9 / 2).front());
+                return changes;
+            }(),
+            {1, 1, 1}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const ChangeFile::Encoded file = ChangeFile::encode({device, 1, {row.change}});
-        Result<ChangeBatch> read = ChangeFile::decode(file.bytes, file.name, device, schema());
-        ASSERT_FALSE(read.ok());
-        EXPECT_EQ(read.error().code, SyncErrors::DamagedFile);
+        const std::vector<std::vector<Change>> files = ChangeFile::portions(row.changes, device);
+        std::vector<std::size_t> sizes;
+        std::int64_t sequence = 0;
+        for (const std::vector<Change> &portion : files) {
+            sizes.push_back(portion.size());
+            EXPECT_LT(ChangeFile::encode({device, ++sequence, portion}).bytes.size(), ChangeFile::maxBytes);
+        }
+        EXPECT_EQ(sizes, row.expected);
     }
 }
 

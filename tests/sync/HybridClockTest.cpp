@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -26,6 +27,13 @@ TEST(HybridClockTest, StampsFollowTheWallClockAndNeverGoBack)
             {3'601'000, 8, device}},
         {"a stamp behind changes nothing", 1020, Stamp{500, 99, other}, {3'601'000, 9, device}},
         {"wall clock passes the seen stamp", 3'700'000, {}, {3'700'000, 0, device}},
+        {"a counter beyond what this clock counts moves on to the next millisecond", 3'700'000,
+            Stamp{3'700'000, std::numeric_limits<std::int64_t>::max(), other}, {3'700'001, 0, device}},
+        {"a counter at the end of its own range does too", 3'700'000,
+            Stamp{3'700'001, Stamp::maxCounter, other}, {3'700'002, 0, device}},
+        {"nothing wraps around at the end of every range", 3'800'000,
+            Stamp{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), other},
+            {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), device}},
     };
     std::int64_t wall = 0;
     HybridClock clock(device, [&wall] { return wall; });

@@ -9,6 +9,7 @@
 #include "store/StoreLocation.h"
 #include "support/DecimalLiteral.h"
 #include "support/QtPrinting.h"
+#include "sync/AppliedFiles.h"
 #include "sync/ChangeFile.h"
 #include "sync/FolderTransport.h"
 #include "sync/SyncEngine.h"
@@ -199,6 +200,34 @@ struct Computer {
     FolderWithFaults transport{syncFolder.path()};
     SyncEngine engine;
 };
+
+// The path of a "device/name" file in the computer's copy of the sync folder.
+inline QString pathIn(const Computer &computer, const QString &file)
+{
+    return computer.syncFolder.filePath(QStringLiteral("devices/") + file);
+}
+
+inline QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Whether the computer noted the "device/name" file as merged.
+inline bool noted(const Computer &computer, const QString &file)
+{
+    QFile note(computer.besideStore.filePath(QString::fromLatin1(AppliedFiles::fileName)));
+    return note.open(QIODevice::ReadOnly) && note.readAll().contains(file.toUtf8());
+}
 
 // Every stored value of every object, links by their target's identifier; changedDate, which each
 // computer sets at its own saves, left out.

@@ -1,32 +1,12 @@
 #include "SyncComputers.h"
 
 #include "support/FailingStore.h"
-#include "sync/AppliedFiles.h"
 #include "sync/ChangeFile.h"
 #include "sync/SyncSchema.h"
 
 namespace {
 
 constexpr std::int64_t day = 24 * 60 * 60 * 1000;
-
-QString pathIn(const Computer &computer, const QString &file)
-{
-    return computer.syncFolder.filePath(QStringLiteral("devices/") + file);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 std::size_t changesIn(const Computer &computer, const QString &file)
 {
@@ -36,12 +16,6 @@ std::size_t changesIn(const Computer &computer, const QString &file)
         = ChangeFile::decode(bytesOf(pathIn(computer, file)), name, computer.engine.device(), schema);
     EXPECT_TRUE(batch.ok());
     return batch.ok() ? batch->changes.size() : 0;
-}
-
-bool noted(const Computer &computer, const QString &file)
-{
-    QFile note(computer.besideStore.filePath(QString::fromLatin1(AppliedFiles::fileName)));
-    return note.open(QIODevice::ReadOnly) && note.readAll().contains(file.toUtf8());
 }
 
 // A file the sync client has brought only in part is skipped and reported once, not noted as

@@ -1,5 +1,6 @@
 #include "sync/ValueCoding.h"
 
+#include "store/ValueLimits.h"
 #include "support/DecimalLiteral.h"
 
 #include <QJsonArray>
@@ -30,6 +31,8 @@ TEST(ValueCodingTest, EveryStoredValueComesBackExactly)
     const Row rows[] = {
         {"absent", Value(), AttributeType::Text},
         {"text with accents", Value(QStringLiteral("Müller & Söhne")), AttributeType::Text},
+        {"text as long as a store saves", Value(QString(ValueLimits::maxTextLength, u'x')),
+            AttributeType::Text},
         {"empty text is not absent", Value(QString()), AttributeType::Text},
         {"integer beyond a double's exact range", Value(std::int64_t(9'007'199'254'740'993)),
             AttributeType::Integer},
@@ -52,7 +55,8 @@ TEST(ValueCodingTest, EveryStoredValueComesBackExactly)
     }
 }
 
-TEST(ValueCodingTest, ValuesOfAnotherTypeAreRefused)
+// A value of another type, or one that the command line would not take in and the store not save.
+TEST(ValueCodingTest, ValuesOfAnotherTypeOrBeyondTheInputRulesAreRefused)
 {
     const struct {
         const char *name;
@@ -66,6 +70,14 @@ TEST(ValueCodingTest, ValuesOfAnotherTypeAreRefused)
         {"flag as text", QJsonValue(QStringLiteral("true")), AttributeType::Boolean},
         {"timestamp as text", QJsonValue(QStringLiteral("2026-01-01")), AttributeType::Timestamp},
         {"double as a finite text", QJsonValue(QStringLiteral("1.5")), AttributeType::Double},
+        {"timestamp not a number", QJsonValue(QStringLiteral("nan")), AttributeType::Timestamp},
+        {"timestamp infinitely late", QJsonValue(QStringLiteral("inf")), AttributeType::Timestamp},
+        {"decimal with 42 significant digits",
+            QJsonValue(QStringLiteral("123456789012345678901234567890123456789012")), AttributeType::Decimal},
+        {"decimal below the smallest step", QJsonValue(QStringLiteral("0.") + QString(140, u'0') + u'1'),
+            AttributeType::Decimal},
+        {"text longer than a store saves", QJsonValue(QString(ValueLimits::maxTextLength + 1, u'x')),
+            AttributeType::Text},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -50,6 +50,31 @@ TEST(DecimalTest, CanonicalTextRoundTrips)
     }
 }
 
+// What the command line and a change from another computer refuse: a text whose digits reading
+// rounded away.
+TEST(DecimalTest, ExactlyTellsATextReadWithoutRounding)
+{
+    const struct {
+        const char *text;
+        bool exact;
+    } cases[] = {
+        {"45.50", true},
+        {"-0", true},
+        {"007", true},
+        {"NaN", true},
+        {"12345678901234567890123456789012345678", true},
+        {"1234567890123456789012345678901234567895", false},
+        {"-0.123456789012345678901234567890123456784", false},
+        {"123456789012345678901234567890123456789012", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Decimal> parsed = Decimal::fromString(c.text);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->isExactly(c.text), c.exact);
+    }
+}
+
 TEST(DecimalTest, FromStringRejectsEverythingButTheCanonicalForm)
 {
     const std::string tooLarge = "1" + std::string(200, '0');
