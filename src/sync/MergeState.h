@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 
 // Everything known of every object from the changes taken in: per property the value with the
 // greatest stamp, and whether the object was created or deleted. Taking in a change is a maximum
@@ -46,6 +47,17 @@ public:
     const std::optional<Stamp> &latest() const { return latest_; }
     // Per device, the latest wall time of the changes it made that were taken in.
     const std::map<QString, std::int64_t> &latestWallMs() const { return latestWallMs_; }
+
+    // A merged state as a file kept it (MergeStateFile).
+    static MergeState restored(std::map<ObjectKey, History> objects, std::optional<Stamp> latest,
+        std::map<QString, std::int64_t> latestWallMs)
+    {
+        MergeState state;
+        state.objects_ = std::move(objects);
+        state.latest_ = std::move(latest);
+        state.latestWallMs_ = std::move(latestWallMs);
+        return state;
+    }
 
 private:
     std::map<ObjectKey, History> objects_;

@@ -11,6 +11,7 @@
 #include "sync/DeviceIdentity.h"
 #include "sync/EditJournal.h"
 #include "sync/MergeState.h"
+#include "sync/MergeStateFile.h"
 #include "sync/ObjectIndex.h"
 #include "sync/Outbox.h"
 #include "sync/SettledNote.h"
@@ -186,13 +187,21 @@ Result<SyncReport> SyncEngine::attachNow()
     Result<QString> device = identify(restored, report);
     if (!device)
         return device.error();
-    if (settings_.endWhenSettled && !restored && report.notices.empty() && stillSettled(device.value()))
+    const std::optional<SettledNote> note = settings_.endWhenSettled && !restored && report.notices.empty()
+        ? storeAsNoted(device.value())
+        : std::nullopt;
+    if (note && placeAsNoted(*note))
         return report;
     SettledNote::forget(settings_.stateFolder);
     Result<AppliedFiles> applied = restored ? AppliedFiles::none(settings_.stateFolder, settings_.place)
                                             : AppliedFiles::load(settings_.stateFolder, settings_.place);
     if (!applied)
         return applied.error();
+    // With the store as noted, the merged state kept with the note is what the files taken in make:
+    // only the files that came since are read, and the store holds no edit of its own to record.
+    std::optional<MergeState> kept = note
+        ? MergeStateFile::load(settings_.stateFolder, keptStateKey(note->store, applied.value()))
+        : std::nullopt;
     Result<Outbox> outbox = Outbox::load(settings_.stateFolder, settings_.place);
     if (!outbox)
         return outbox.error();
@@ -202,7 +211,15 @@ Result<SyncReport> SyncEngine::attachNow()
     EditJournal journal = EditJournal::load(settings_.stateFolder);
     auto session = std::make_unique<Session>(
         device.value(), settings_.wallClock, std::move(applied).value(), std::move(outbox).value());
-    Result<ChangeInbox::Contents> inbox = collect(*session, [](const QString &) { return true; });
+    const bool fromKept = kept.has_value();
+    if (fromKept) {
+        session->merged = std::move(*kept);
+        if (session->merged.latest())
+            session->clock.observe(*session->merged.latest());
+    }
+    const AppliedFiles &takenIn = session->applied;
+    Result<ChangeInbox::Contents> inbox = collect(
+        *session, [fromKept, &takenIn](const QString &id) { return !fromKept || !takenIn.contains(id); });
     if (!inbox)
         return inbox.error();
     noteBaselines(*session, inbox.value());
@@ -248,8 +265,9 @@ Result<SyncReport> SyncEngine::attachNow()
         renameObjectsDeletedElsewhere(session->merged);
     session->index = ObjectIndex::of(context_, schema_);
 
-    std::vector<Change> unrecorded
-        = restored ? restoredChanges(*session) : changesWhileDetached(*session, arrived, journal);
+    std::vector<Change> unrecorded = restored ? restoredChanges(*session)
+        : fromKept                            ? std::vector<Change>{}
+                                              : changesWhileDetached(*session, arrived, journal);
     for (const Change &change : unrecorded)
         session->clock.observe(change.stamp);
     // A restored store lacks what was made after its backup: it comes back here.
@@ -289,23 +307,34 @@ Result<SyncReport> SyncEngine::attachNow()
     return attached;
 }
 
-bool SyncEngine::stillSettled(const QString &device) const
+std::optional<SettledNote> SyncEngine::storeAsNoted(const QString &device) const
 {
-    const std::optional<SettledNote> note = SettledNote::load(settings_.stateFolder);
+    std::optional<SettledNote> note = SettledNote::load(settings_.stateFolder);
     if (!note || note->place != settings_.place || note->device != device
         || !EditJournal::load(settings_.stateFolder).empty())
-        return false;
+        return std::nullopt;
     if (QDir outbox(QDir(settings_.stateFolder).filePath(QString::fromLatin1(Outbox::folderName)));
         !outbox.entryList(QDir::Files).isEmpty())
-        return false;
+        return std::nullopt;
+    if (SettledNote::digestOfStore(context_, schema_) != note->store)
+        return std::nullopt;
+    return note;
+}
+
+bool SyncEngine::placeAsNoted(const SettledNote &note)
+{
     Result<std::vector<ChangeTransport::FileEntry>> listed = transport_.list();
     if (!listed)
         return false;
     std::set<QString> files;
     for (const ChangeTransport::FileEntry &entry : listed.value())
         files.insert(AppliedFiles::idOf(entry.device, entry.name));
-    return SettledNote::digestOfFiles(files) == note->files
-        && SettledNote::digestOfStore(context_, schema_) == note->store;
+    return SettledNote::digestOfFiles(files) == note.files;
+}
+
+QByteArray SyncEngine::keptStateKey(const QByteArray &storeDigest, const AppliedFiles &applied)
+{
+    return storeDigest + '/' + SettledNote::digestOfFiles(applied.files());
 }
 
 void SyncEngine::noteIfSettled()
@@ -325,7 +354,12 @@ void SyncEngine::noteIfSettled()
         return;
     const SettledNote note{settings_.place, device(), SettledNote::digestOfFiles(session.listed),
         SettledNote::digestOfStore(context_, schema_)};
-    if (Status kept = note.save(settings_.stateFolder); !kept)
+    const bool kept = session.applied.save().ok()
+        && MergeStateFile::save(
+            settings_.stateFolder, keptStateKey(note.store, session.applied), session.merged)
+               .ok()
+        && note.save(settings_.stateFolder).ok();
+    if (!kept)
         SettledNote::forget(settings_.stateFolder);
 }
 

@@ -4,6 +4,7 @@
 #include "store/ObjectContext.h"
 #include "sync/ChangeInbox.h"
 #include "sync/HybridClock.h"
+#include "sync/SettledNote.h"
 #include "sync/SyncReport.h"
 #include "sync/SyncSchema.h"
 
@@ -17,6 +18,7 @@
 #include <span>
 #include <vector>
 
+class AppliedFiles;
 class ChangeTransport;
 class EditJournal;
 class MergeState;
@@ -94,8 +96,13 @@ private:
     Result<SyncReport> mergeNow(bool writeBaseline);
     // Reads what waits in the transport, skipping what the baselines taken in cover.
     Result<ChangeInbox::Contents> collect(Session &session, std::function<bool(const QString &)> wanted);
-    // Whether the place and the store are as the settled note says, with nothing waiting here.
-    bool stillSettled(const QString &device) const;
+    // The settled note when the store is as it says, with no edit in the journal and nothing
+    // waiting to be sent.
+    std::optional<SettledNote> storeAsNoted(const QString &device) const;
+    // Whether the place holds the files the note says.
+    bool placeAsNoted(const SettledNote &note);
+    // What the merged state kept with a note belongs to: the store and the files noted as merged.
+    static QByteArray keptStateKey(const QByteArray &storeDigest, const AppliedFiles &applied);
     // Notes the place and the store when the synchronisation left nothing to do (endWhenSettled).
     void noteIfSettled();
     // Whether a newcomer would have to read so many files besides this computer's latest baseline

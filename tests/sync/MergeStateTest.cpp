@@ -1,9 +1,12 @@
 #include "sync/MergeState.h"
+#include "sync/MergeStateFile.h"
 
 #include "support/QtPrinting.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,52 @@ TEST(MergeStateTest, TheGreatestStampWinsAndADeletionIsFinal)
     EXPECT_FALSE(state.absorb(set("edit after the deletion", 99, 0, "a")));
     EXPECT_FALSE(state.absorb({Change::Kind::creation, record, {}, {}, {100, 0, QStringLiteral("a")}}));
     EXPECT_FALSE(state.alive(record));
+}
+
+} // namespace
+
+namespace {
+
+// The merged state kept beside the store reads back as it was written, for the store and notes it
+// was kept for, and not at all for others or when the file is cut short.
+TEST(MergeStateFileTest, TheKeptStateReadsBackWholeOrNotAtAll)
+{
+    const QString a = QStringLiteral("0a0a0a0a-0000-4000-8000-000000000001");
+    const QString b = QStringLiteral("0b0b0b0b-0000-4000-8000-000000000002");
+    MergeState merged;
+    const ObjectKey client{QStringLiteral("OLAuftraggeber"), QStringLiteral("C1")};
+    const ObjectKey gone{QStringLiteral("OLEintrag"), QStringLiteral("R1")};
+    const std::vector<Change> changes{
+        {Change::Kind::creation, client, {}, {}, {100, 0, a}, 1},
+        {Change::Kind::property, client, QStringLiteral("name"), QStringLiteral("Acme"), {100, 0, a}, 1},
+        {Change::Kind::property, client, QStringLiteral("stundensatz"), QStringLiteral("80.5"), {105, 2, b},
+            4},
+        {Change::Kind::property, client, QStringLiteral("archiviert"), true, {101, 0, a}, 2},
+        {Change::Kind::property, client, QStringLiteral("notiz"), QJsonValue(), {101, 0, a}, 2},
+        {Change::Kind::property, client, QStringLiteral("laengengrad"), 13.25, {101, 0, a}, 2},
+        {Change::Kind::creation, gone, {}, {}, {102, 0, b}, 3},
+        {Change::Kind::deletion, gone, {}, {}, {103, 1, a}, 3},
+    };
+    for (const Change &change : changes)
+        merged.absorb(change);
+    QTemporaryDir folder;
+    ASSERT_TRUE(MergeStateFile::save(folder.path(), "store/files", merged).ok());
+
+    const std::optional<MergeState> read = MergeStateFile::load(folder.path(), "store/files");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(dump(*read), dump(merged));
+    EXPECT_EQ(text(read->latest()), text(merged.latest()));
+    EXPECT_EQ(read->latestWallMs(), merged.latestWallMs());
+    EXPECT_EQ(read->find(client)->properties.at(QStringLiteral("stundensatz")).sequence, 4);
+    EXPECT_EQ(read->find(gone)->deletedSequence, 3);
+
+    EXPECT_FALSE(MergeStateFile::load(folder.path(), "another store/files").has_value());
+    const QString path = folder.filePath(QString::fromLatin1(MergeStateFile::fileName));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 3));
+    file.close();
+    EXPECT_FALSE(MergeStateFile::load(folder.path(), "store/files").has_value());
 }
 
 } // namespace
