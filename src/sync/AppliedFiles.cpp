@@ -1,5 +1,6 @@
 #include "sync/AppliedFiles.h"
 
+#include "sync/ChangeFile.h"
 #include "sync/SyncErrors.h"
 #include "util/CompleteWrite.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,6 +26,15 @@ AppliedFiles AppliedFiles::none(const QString &folder, const QString &place)
     applied.path_ = QDir(folder).filePath(QString::fromLatin1(fileName));
     applied.place_ = place;
     return applied;
+}
+
+std::optional<AppliedFiles::File> AppliedFiles::fileOf(const QString &id)
+{
+    const qsizetype slash = id.indexOf(u'/');
+    const std::optional<ChangeFile::Name> name = ChangeFile::parseName(id.mid(slash + 1));
+    if (slash < 0 || !name)
+        return std::nullopt;
+    return File{id.left(slash), name->sequence};
 }
 
 Result<AppliedFiles> AppliedFiles::load(const QString &folder, const QString &place)
@@ -56,11 +65,8 @@ Status AppliedFiles::save() const
     const QByteArray bytes
         = QJsonDocument(QJsonObject{{QStringLiteral("place"), place_}, {QStringLiteral("files"), ids}})
               .toJson(QJsonDocument::Compact);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)
-        || !file.commit())
+    if (const std::optional<QString> why = replaceFileWhole(path_, bytes))
         return SyncErrors::error(SyncErrors::LocalNotes,
-            QStringLiteral("Could not write the note of merged change files %1: %2")
-                .arg(path_, file.errorString()));
+            QStringLiteral("Could not write the note of merged change files %1: %2").arg(path_, *why));
     return success();
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <set>
 
 // The change files whose changes the store holds, noted in "sync-applied.json" beside the store after
@@ -25,6 +27,12 @@ public:
     const std::set<QString> &files() const { return files_; }
 
     static QString idOf(const QString &device, const QString &name) { return device + u'/' + name; }
+    // The device and sequence of a change file's id; nothing for an id of another file.
+    struct File {
+        QString device;
+        std::int64_t sequence = 0;
+    };
+    static std::optional<File> fileOf(const QString &id);
 
 private:
     QString path_;

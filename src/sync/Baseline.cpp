@@ -1,16 +1,14 @@
 #include "sync/Baseline.h"
 
-#include "sync/ChangeFile.h"
+#include "sync/AppliedFiles.h"
 #include "sync/MergeState.h"
 
 Coverage Baseline::coverageOf(const std::set<QString> &appliedFileIds, Coverage start)
 {
     std::map<QString, std::set<std::int64_t>> sequences;
-    for (const QString &id : appliedFileIds) {
-        const qsizetype slash = id.indexOf(u'/');
-        if (const std::optional<ChangeFile::Name> name = ChangeFile::parseName(id.mid(slash + 1)))
-            sequences[id.left(slash)].insert(name->sequence);
-    }
+    for (const QString &id : appliedFileIds)
+        if (const std::optional<AppliedFiles::File> file = AppliedFiles::fileOf(id))
+            sequences[file->device].insert(file->sequence);
     for (const auto &[device, held] : sequences) {
         std::int64_t &covered = start[device];
         for (auto next = held.upper_bound(covered); next != held.end() && *next == covered + 1; ++next)

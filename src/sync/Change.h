@@ -42,6 +42,12 @@ struct Change {
 // those files said, so a reader that takes the baseline in needs none of them.
 using Coverage = std::map<QString, std::int64_t>;
 
+inline bool covers(const Coverage &coverage, const QString &device, std::int64_t sequence)
+{
+    auto found = coverage.find(device);
+    return found != coverage.end() && sequence <= found->second;
+}
+
 // The last file of a baseline: it carries no changes, only which files of its device make up the
 // baseline (from its first part up to the one before it) and what the baseline covers.
 struct BaselineMark {

@@ -21,12 +21,6 @@ struct Listed {
 // The files of one device by sequence.
 using DeviceFiles = std::map<std::int64_t, const Listed *>;
 
-bool covers(const Coverage &coverage, const QString &device, std::int64_t sequence)
-{
-    auto found = coverage.find(device);
-    return found != coverage.end() && sequence <= found->second;
-}
-
 // What one pass over the listing chose: the baselines used and what they cover, each of their parts
 // with the id of its baseline's mark, and the files to take in (their parts among them).
 struct Selection {

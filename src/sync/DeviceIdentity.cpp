@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -22,10 +21,8 @@ Error failed(const QString &path, const QString &why)
 
 Status writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)
-        || !file.commit())
-        return failed(path, file.errorString());
+    if (const std::optional<QString> why = replaceFileWhole(path, bytes))
+        return failed(path, *why);
     return success();
 }
 

@@ -1,5 +1,6 @@
 #include "sync/EditJournal.h"
 
+#include "sync/HybridClock.h"
 #include "sync/ObjectIndex.h"
 #include "sync/SyncErrors.h"
 #include "util/CompleteWrite.h"
@@ -8,11 +9,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <algorithm>
-#include <utility>
 
 EditJournal EditJournal::load(const QString &folder)
 {
@@ -52,12 +51,10 @@ Status EditJournal::save() const
     QJsonObject entities;
     for (const auto &[entity, objects] : byEntity)
         entities.insert(entity, objects);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !writeCompletely(file, QJsonDocument(entities).toJson(QJsonDocument::Compact)) || !file.commit())
+    if (const std::optional<QString> why
+        = replaceFileWhole(path_, QJsonDocument(entities).toJson(QJsonDocument::Compact)))
         return SyncErrors::error(SyncErrors::LocalNotes,
-            QStringLiteral("Could not write the note of edits to synchronise %1: %2")
-                .arg(path_, file.errorString()));
+            QStringLiteral("Could not write the note of edits to synchronise %1: %2").arg(path_, *why));
     return success();
 }
 
@@ -84,10 +81,8 @@ void EditJournal::noteIn(const QString &folder, const SaveNotification &saved, s
         qWarning().noquote() << kept.error().message;
 }
 
-ObjectContext::Token EditJournal::keepFor(
-    ObjectContext &context, const QString &folder, HybridClock::WallClock wallMs)
+ObjectContext::Token EditJournal::keepFor(ObjectContext &context, const QString &folder)
 {
-    return context.addDidSaveObserver([folder, wallMs = std::move(wallMs)](const SaveNotification &saved) {
-        noteIn(folder, saved, wallMs());
-    });
+    return context.addDidSaveObserver(
+        [folder](const SaveNotification &saved) { noteIn(folder, saved, HybridClock::systemWallMs()); });
 }

@@ -2,7 +2,6 @@
 
 #include "store/ObjectContext.h"
 #include "sync/Change.h"
-#include "sync/HybridClock.h"
 #include "util/Result.h"
 
 #include <QString>
@@ -36,10 +35,9 @@ public:
     // Notes the save in the journal kept in `folder`; a failure goes to the log (the edits then
     // count as made at the next attach).
     static void noteIn(const QString &folder, const SaveNotification &saved, std::int64_t wallMs);
-    // Keeps the journal of `context`'s saves in `folder` until the returned observer is removed; the
-    // moments are read from `wallMs`, the clock the engine stamps with.
-    static ObjectContext::Token keepFor(ObjectContext &context, const QString &folder,
-        HybridClock::WallClock wallMs = &HybridClock::systemWallMs);
+    // Keeps the journal of `context`'s saves in `folder`, at the moments of the system's clock, until
+    // the returned observer is removed.
+    static ObjectContext::Token keepFor(ObjectContext &context, const QString &folder);
 
 private:
     QString path_;

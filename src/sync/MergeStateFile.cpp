@@ -1,12 +1,12 @@
 #include "sync/MergeStateFile.h"
 
 #include "sync/SyncErrors.h"
+#include "util/CompleteWrite.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -43,6 +43,13 @@ private:
 void writeStamp(QDataStream &out, const Stamp &stamp, Names &names)
 {
     out << qint64(stamp.wallMs) << qint64(stamp.counter) << names.of(stamp.device);
+}
+
+// A creation or deletion: its stamp and the sequence of the file that first carried it.
+void writeMoment(QDataStream &out, const Stamp &stamp, std::int64_t sequence, Names &names)
+{
+    writeStamp(out, stamp, names);
+    out << qint64(sequence);
 }
 
 void writeValue(QDataStream &out, const QJsonValue &value)
@@ -122,6 +129,15 @@ public:
             return false;
         }
     }
+    bool moment(std::optional<Stamp> &into, std::int64_t &sequence)
+    {
+        qint64 read = 0;
+        if (!stamp(into.emplace()))
+            return false;
+        in_ >> read;
+        sequence = read;
+        return true;
+    }
     bool object(std::map<ObjectKey, MergeState::History> &objects)
     {
         ObjectKey key;
@@ -130,21 +146,10 @@ public:
             return false;
         in_ >> key.uniqueIdentifier >> flags;
         MergeState::History history;
+        if (((flags & 1) && !moment(history.created, history.createdSequence))
+            || ((flags & 2) && !moment(history.deleted, history.deletedSequence)))
+            return false;
         qint64 sequence = 0;
-        if (flags & 1) {
-            history.created.emplace();
-            if (!stamp(*history.created))
-                return false;
-            in_ >> sequence;
-            history.createdSequence = sequence;
-        }
-        if (flags & 2) {
-            history.deleted.emplace();
-            if (!stamp(*history.deleted))
-                return false;
-            in_ >> sequence;
-            history.deletedSequence = sequence;
-        }
         quint32 properties = 0;
         in_ >> properties;
         for (quint32 i = 0; i < properties && in_.status() == QDataStream::Ok; ++i) {
@@ -187,14 +192,10 @@ Status MergeStateFile::save(const QString &folder, const QByteArray &storeDigest
         for (const auto &[key, history] : merged.objects()) {
             out << names.of(key.entity) << key.uniqueIdentifier
                 << quint8((history.created ? 1 : 0) | (history.deleted ? 2 : 0));
-            if (history.created) {
-                writeStamp(out, *history.created, names);
-                out << qint64(history.createdSequence);
-            }
-            if (history.deleted) {
-                writeStamp(out, *history.deleted, names);
-                out << qint64(history.deletedSequence);
-            }
+            if (history.created)
+                writeMoment(out, *history.created, history.createdSequence, names);
+            if (history.deleted)
+                writeMoment(out, *history.deleted, history.deletedSequence, names);
             out << quint32(history.properties.size());
             for (const auto &[property, winner] : history.properties) {
                 out << names.of(property);
@@ -205,17 +206,17 @@ Status MergeStateFile::save(const QString &folder, const QByteArray &storeDigest
         }
         out << magic;
     }
-    QSaveFile file(pathIn(folder));
-    if (file.open(QIODevice::WriteOnly)) {
-        QDataStream out(&file);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_0);
         out << magic << version << storeDigest << names.list();
-        out.writeRawData(body.constData(), int(body.size()));
-        if (out.status() == QDataStream::Ok && file.commit())
-            return success();
     }
-    return SyncErrors::error(SyncErrors::LocalNotes,
-        QStringLiteral("Could not keep the merged state %1: %2").arg(file.fileName(), file.errorString()));
+    bytes += body;
+    if (const std::optional<QString> why = replaceFileWhole(pathIn(folder), bytes))
+        return SyncErrors::error(SyncErrors::LocalNotes,
+            QStringLiteral("Could not keep the merged state %1: %2").arg(pathIn(folder), *why));
+    return success();
 }
 
 std::optional<MergeState> MergeStateFile::load(const QString &folder, const QByteArray &storeDigest)

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -13,12 +12,9 @@ const QString placeFile = QStringLiteral(".place");
 
 Status write(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)
-        || !file.commit())
+    if (const std::optional<QString> why = replaceFileWhole(path, bytes))
         return SyncErrors::error(SyncErrors::LocalNotes,
-            QStringLiteral("Could not keep a change file beside the store in %1: %2")
-                .arg(path, file.errorString()));
+            QStringLiteral("Could not keep a change file beside the store in %1: %2").arg(path, *why));
     return success();
 }
 
@@ -50,6 +46,13 @@ Result<Outbox> Outbox::load(const QString &besideStore, const QString &place)
         outbox.files_.emplace(name, file.readAll());
     }
     return outbox;
+}
+
+bool Outbox::holdsFiles(const QString &besideStore)
+{
+    return !QDir(QDir(besideStore).filePath(QString::fromLatin1(folderName)))
+                .entryList(QDir::Files)
+                .isEmpty();
 }
 
 Status Outbox::keep(const QString &name, const QByteArray &bytes)

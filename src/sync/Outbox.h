@@ -16,6 +16,8 @@ public:
     static inline constexpr char folderName[] = "sync-outbox";
 
     static Result<Outbox> load(const QString &besideStore, const QString &place);
+    // Whether files wait beside the store, without reading them.
+    static bool holdsFiles(const QString &besideStore);
 
     Status keep(const QString &name, const QByteArray &bytes);
     void drop(const QString &name);

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -60,12 +59,11 @@ Status SettledNote::save(const QString &folder) const
     const QJsonObject note{{QStringLiteral("place"), place}, {QStringLiteral("device"), device},
         {QStringLiteral("files"), QString::fromLatin1(files)},
         {QStringLiteral("store"), QString::fromLatin1(store)}};
-    QSaveFile file(pathIn(folder));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !writeCompletely(file, QJsonDocument(note).toJson(QJsonDocument::Compact)) || !file.commit())
+    if (const std::optional<QString> why
+        = replaceFileWhole(pathIn(folder), QJsonDocument(note).toJson(QJsonDocument::Compact)))
         return SyncErrors::error(SyncErrors::LocalNotes,
             QStringLiteral("Could not write the note of a settled synchronisation %1: %2")
-                .arg(file.fileName(), file.errorString()));
+                .arg(pathIn(folder), *why));
     return success();
 }
 

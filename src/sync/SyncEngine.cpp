@@ -187,8 +187,9 @@ Result<SyncReport> SyncEngine::attachNow()
     Result<QString> device = identify(restored, report);
     if (!device)
         return device.error();
+    EditJournal journal = EditJournal::load(settings_.stateFolder);
     const std::optional<SettledNote> note = settings_.endWhenSettled && !restored && report.notices.empty()
-        ? storeAsNoted(device.value())
+        ? storeAsNoted(device.value(), journal)
         : std::nullopt;
     if (note && placeAsNoted(*note))
         return report;
@@ -208,7 +209,6 @@ Result<SyncReport> SyncEngine::attachNow()
     // What waited to be sent belonged to the store the backup replaced.
     if (restored)
         outbox->dropAll();
-    EditJournal journal = EditJournal::load(settings_.stateFolder);
     auto session = std::make_unique<Session>(
         device.value(), settings_.wallClock, std::move(applied).value(), std::move(outbox).value());
     const bool fromKept = kept.has_value();
@@ -307,14 +307,11 @@ Result<SyncReport> SyncEngine::attachNow()
     return attached;
 }
 
-std::optional<SettledNote> SyncEngine::storeAsNoted(const QString &device) const
+std::optional<SettledNote> SyncEngine::storeAsNoted(const QString &device, const EditJournal &journal) const
 {
     std::optional<SettledNote> note = SettledNote::load(settings_.stateFolder);
-    if (!note || note->place != settings_.place || note->device != device
-        || !EditJournal::load(settings_.stateFolder).empty())
-        return std::nullopt;
-    if (QDir outbox(QDir(settings_.stateFolder).filePath(QString::fromLatin1(Outbox::folderName)));
-        !outbox.entryList(QDir::Files).isEmpty())
+    if (!note || note->place != settings_.place || note->device != device || !journal.empty()
+        || Outbox::holdsFiles(settings_.stateFolder))
         return std::nullopt;
     if (SettledNote::digestOfStore(context_, schema_) != note->store)
         return std::nullopt;
@@ -343,12 +340,10 @@ void SyncEngine::noteIfSettled()
         return;
     const Session &session = *session_;
     bool settled = session.unsent.empty() && session.outbox.files().empty() && !session.strangers;
-    for (auto file = session.listed.begin(); settled && file != session.listed.end(); ++file) {
-        const qsizetype slash = file->indexOf(u'/');
-        const std::optional<ChangeFile::Name> name = ChangeFile::parseName(file->mid(slash + 1));
-        auto covered = session.coverage.find(file->left(slash));
-        settled = session.applied.contains(*file)
-            || (name && covered != session.coverage.end() && name->sequence <= covered->second);
+    for (auto id = session.listed.begin(); settled && id != session.listed.end(); ++id) {
+        const std::optional<AppliedFiles::File> file = AppliedFiles::fileOf(*id);
+        settled = session.applied.contains(*id)
+            || (file && covers(session.coverage, file->device, file->sequence));
     }
     if (!settled)
         return;
@@ -371,18 +366,14 @@ bool SyncEngine::baselineDue(const ChangeInbox::Contents &inbox) const
 std::vector<Change> SyncEngine::changesWhileDetached(
     Session &session, const MergeState &arrived, const EditJournal &journal)
 {
-    ChangeRecorder::Saved heldNow;
-    for (const auto &[key, object] : session.index.objects())
-        heldNow.present.push_back(object);
+    ChangeRecorder::Saved heldNow = everyObjectHeld(session);
     for (const auto &[key, history] : session.merged.objects())
         if (history.alive() && !session.index.find(key))
             heldNow.deleted.push_back(key);
     std::set<std::pair<QString, std::int64_t>> takenIn;
-    for (const QString &id : session.applied.files()) {
-        const qsizetype slash = id.indexOf(u'/');
-        if (const std::optional<ChangeFile::Name> name = ChangeFile::parseName(id.mid(slash + 1)))
-            takenIn.emplace(id.left(slash), name->sequence);
-    }
+    for (const QString &id : session.applied.files())
+        if (const std::optional<AppliedFiles::File> file = AppliedFiles::fileOf(id))
+            takenIn.emplace(file->device, file->sequence);
     const QString own = session.clock.device();
     auto takenInBefore = [&takenIn, &own](const QString &from, std::int64_t sequence) {
         return from == own || takenIn.contains({from, sequence});
@@ -403,10 +394,16 @@ std::vector<Change> SyncEngine::changesWhileDetached(
 
 std::vector<Change> SyncEngine::restoredChanges(Session &session)
 {
-    ChangeRecorder::Saved heldNow;
+    return ChangeRecorder::changes(
+        everyObjectHeld(session), {schema_, session.merged, session.index}, session.clock.tick());
+}
+
+ChangeRecorder::Saved SyncEngine::everyObjectHeld(const Session &session)
+{
+    ChangeRecorder::Saved held;
     for (const auto &[key, object] : session.index.objects())
-        heldNow.present.push_back(object);
-    return ChangeRecorder::changes(heldNow, {schema_, session.merged, session.index}, session.clock.tick());
+        held.present.push_back(object);
+    return held;
 }
 
 void SyncEngine::renameObjectsDeletedElsewhere(const MergeState &merged)

@@ -3,6 +3,7 @@
 #include "store/EntityDescription.h"
 #include "store/ObjectContext.h"
 #include "sync/ChangeInbox.h"
+#include "sync/ChangeRecorder.h"
 #include "sync/HybridClock.h"
 #include "sync/SettledNote.h"
 #include "sync/SyncReport.h"
@@ -91,6 +92,8 @@ private:
         Session &session, const MergeState &arrived, const EditJournal &journal);
     // A restored store's values as edits made now; nothing it lacks is deleted.
     std::vector<Change> restoredChanges(Session &session);
+    // Every object of the store, as a save that touched them all.
+    static ChangeRecorder::Saved everyObjectHeld(const Session &session);
     // Gives the store's objects deleted elsewhere a new identifier.
     void renameObjectsDeletedElsewhere(const MergeState &merged);
     Result<SyncReport> mergeNow(bool writeBaseline);
@@ -98,7 +101,7 @@ private:
     Result<ChangeInbox::Contents> collect(Session &session, std::function<bool(const QString &)> wanted);
     // The settled note when the store is as it says, with no edit in the journal and nothing
     // waiting to be sent.
-    std::optional<SettledNote> storeAsNoted(const QString &device) const;
+    std::optional<SettledNote> storeAsNoted(const QString &device, const EditJournal &journal) const;
     // Whether the place holds the files the note says.
     bool placeAsNoted(const SettledNote &note);
     // What the merged state kept with a note belongs to: the store and the files noted as merged.

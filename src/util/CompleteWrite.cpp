@@ -1,6 +1,7 @@
 #include "util/CompleteWrite.h"
 
 #include <QIODevice>
+#include <QSaveFile>
 
 bool writeCompletely(QIODevice &device, QByteArrayView bytes)
 {
@@ -11,4 +12,13 @@ bool writeCompletely(QIODevice &device, QByteArrayView bytes)
         bytes = bytes.sliced(written);
     }
     return true;
+}
+
+std::optional<QString> replaceFileWhole(const QString &path, QByteArrayView bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeCompletely(file, bytes)
+        && file.commit())
+        return std::nullopt;
+    return file.errorString();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
+
+#include <optional>
 
 class QIODevice;
 
@@ -11,3 +14,7 @@ class QIODevice;
 // A QSaveFile must be opened Unbuffered for this: buffered, it takes every byte into its buffer, fails
 // to write them out at commit() and still commits the cut file and reports success (Qt 6.4).
 bool writeCompletely(QIODevice &device, QByteArrayView bytes);
+
+// Replaces the file at `path` with the bytes, whole or not at all (QSaveFile, unbuffered as above,
+// flushed before the rename); nothing when done, else the system's reason.
+std::optional<QString> replaceFileWhole(const QString &path, QByteArrayView bytes);
