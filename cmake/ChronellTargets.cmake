@@ -58,13 +58,15 @@ function(chronell_library)
   chronell_target_defaults(${target})
 endfunction()
 
-# chronell_tests(DIR <folder under tests/> DEPS <targets...> [GUI | WIDGETS])
+# chronell_tests(DIR <folder under tests/> DEPS <targets...> [GUI | WIDGETS] [ALONE <stems...>])
 # Every *Test.cpp of the folder becomes one test program, so one broken file never hides the others;
 # each links the shared objects of tests/support (tests/CMakeLists.txt).
 # GUI: the programs run under a QGuiApplication (fonts, painting), on the offscreen platform.
 # WIDGETS: under a QApplication, for tests of windows and their controls.
+# ALONE: the programs (by file stem) whose tests measure how long the event loop waits, run while no
+# other test runs, so that the machine's load does not count.
 function(chronell_tests)
-  cmake_parse_arguments(ARG "GUI;WIDGETS" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS" "DIR" "DEPS;ALONE" ${ARGN})
   foreach(dep ${ARG_DEPS})
     if(NOT TARGET ${dep})
       message(FATAL_ERROR "The tests of tests/${ARG_DIR} need ${dep}, which the build does not define.")
@@ -85,10 +87,15 @@ function(chronell_tests)
       target_link_libraries(${target} PRIVATE chronell_test_main)
     endif()
     chronell_target_defaults(${target})
+    set(alone FALSE)
+    if(stem IN_LIST ARG_ALONE)
+      set(alone TRUE)
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      TEST_PREFIX "${ARG_DIR}.")
+      TEST_PREFIX "${ARG_DIR}."
+      PROPERTIES RUN_SERIAL ${alone})
   endforeach()
 endfunction()
 

@@ -88,6 +88,11 @@ std::size_t readBody(char *buffer, std::size_t size, std::size_t count, void *so
     return std::size_t(chunk);
 }
 
+int askAbandoned(void *abandoned, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return (*static_cast<const std::function<bool()> *>(abandoned))() ? 1 : 0;
+}
+
 HttpExchange::Failure failureOf(CURLcode code)
 {
     switch (code) {
@@ -160,6 +165,11 @@ std::variant<HttpExchange::Response, HttpExchange::Unanswered> HttpExchange::per
     api.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     api.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     api.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (options_.abandoned) {
+        api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &askAbandoned);
+        api.easySetopt(curl, CURLOPT_XFERINFODATA, &options_.abandoned);
+    }
     api.easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     api.easySetopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
     api.easySetopt(curl, CURLOPT_WRITEDATA, &download);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <variant>
 
 // One HTTPS request over libcurl: the server's certificate and name are checked, redirects are not
@@ -22,6 +23,9 @@ public:
         QString certificateAuthorityFile;
         // Connecting and the TLS handshake, and any stretch without a byte moving, may take this long.
         std::chrono::milliseconds stallTimeout{20'000};
+        // Asked while a request waits (about once a second at the least): true ends it at once, as a
+        // failure that is not worth another try. For work on a thread that must be able to stop.
+        std::function<bool()> abandoned;
     };
     struct Request {
         QByteArray method;

@@ -13,7 +13,8 @@ Result<std::unique_ptr<ChangeTransport>> forPlace(const SyncPlace &place)
     return forPlace(place, secrets);
 }
 
-Result<std::unique_ptr<ChangeTransport>> forPlace(const SyncPlace &place, SecretStore &secrets)
+Result<std::unique_ptr<ChangeTransport>> forPlace(
+    const SyncPlace &place, SecretStore &secrets, WebDavTransport::Settings waiting)
 {
     switch (place.kind) {
     case SyncPlace::Kind::none:
@@ -22,7 +23,7 @@ Result<std::unique_ptr<ChangeTransport>> forPlace(const SyncPlace &place, Secret
         return std::unique_ptr<ChangeTransport>(std::make_unique<FolderTransport>(place.address));
     case SyncPlace::Kind::webdav: {
         Result<std::unique_ptr<WebDavTransport>> transport
-            = WebDavTransport::forUser(QUrl(place.address), place.user, secrets);
+            = WebDavTransport::forUser(QUrl(place.address), place.user, secrets, std::move(waiting));
         if (!transport)
             return transport.error();
         return std::unique_ptr<ChangeTransport>(std::move(transport).value());

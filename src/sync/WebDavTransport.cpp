@@ -84,7 +84,7 @@ Result<std::unique_ptr<WebDavTransport>> WebDavTransport::create(Settings settin
 }
 
 Result<std::unique_ptr<WebDavTransport>> WebDavTransport::forUser(
-    const QUrl &folder, const QString &user, SecretStore &secrets)
+    const QUrl &folder, const QString &user, SecretStore &secrets, Settings waiting)
 {
     const QString shown = folder.toDisplayString(QUrl::RemoveUserInfo);
     Result<std::optional<QString>> password = secrets.password(folder.toString(), user);
@@ -93,16 +93,16 @@ Result<std::unique_ptr<WebDavTransport>> WebDavTransport::forUser(
     if (!password.value())
         return SyncErrors::error(SyncErrors::Credentials,
             QStringLiteral("No password is kept for %1 at %2 in the desktop's keyring").arg(user, shown));
-    Settings settings;
-    settings.folder = folder;
-    settings.user = user;
-    settings.password = *password.value();
-    return create(std::move(settings));
+    waiting.folder = folder;
+    waiting.user = user;
+    waiting.password = *password.value();
+    return create(std::move(waiting));
 }
 
 WebDavTransport::WebDavTransport(Settings settings)
     : settings_(std::move(settings))
-    , http_({settings_.user, settings_.password, settings_.certificateAuthorityFile, settings_.stallTimeout})
+    , http_({settings_.user, settings_.password, settings_.certificateAuthorityFile, settings_.stallTimeout,
+          settings_.abandoned})
 {
 }
 
@@ -151,7 +151,7 @@ Result<HttpExchange::Response> WebDavTransport::send(const HttpExchange::Request
             const auto &unanswered = std::get<HttpExchange::Unanswered>(outcome);
             const bool passing = unanswered.failure == HttpExchange::Failure::timedOut
                 || unanswered.failure == HttpExchange::Failure::unreachable;
-            if (!passing || last)
+            if (!passing || last || (settings_.abandoned && settings_.abandoned()))
                 return SyncErrors::error(unanswered.failure == HttpExchange::Failure::untrusted
                         ? SyncErrors::Untrusted
                         : SyncErrors::ServerUnavailable,

@@ -31,16 +31,20 @@ public:
         // before each further one).
         int attempts = 4;
         std::chrono::milliseconds firstPause{1'000};
-        // How a pause is spent; the tests pass one that does not wait.
+        // How a pause is spent; the tests pass one that does not wait, a worker one that ends when it
+        // must stop.
         std::function<void(std::chrono::milliseconds)> pause;
+        // True: the request that waits ends at once and no further try is made (HttpExchange).
+        std::function<bool()> abandoned;
     };
 
     // Refuses an address that is not https or carries a password.
     static Result<std::unique_ptr<WebDavTransport>> create(Settings settings);
     // The transport to the folder as the user's, with the password kept for them in `secrets` under
     // the address as QUrl::toString() gives it (as a SyncPlace holds it); Credentials when none is kept.
+    // The other settings come from `waiting` (pauses, abandoning).
     static Result<std::unique_ptr<WebDavTransport>> forUser(
-        const QUrl &folder, const QString &user, SecretStore &secrets);
+        const QUrl &folder, const QString &user, SecretStore &secrets, Settings waiting);
 
     Result<std::vector<FileEntry>> list() override;
     Result<QByteArray> read(const FileEntry &file, qint64 maxBytes) override;

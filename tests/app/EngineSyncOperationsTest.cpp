@@ -7,6 +7,7 @@
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
 #include "support/QtPrinting.h"
+#include "sync/SecretStore.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,16 +78,22 @@ TEST(EngineSyncOperationsTest, AChangeFileArrivingInTheFolderIsMergedAndStartsNo
     EXPECT_TRUE(desktop.idle());
 }
 
-// The password of a WebDAV place comes from the desktop's keyring; without one kept there (or without
-// a keyring, as here) the place is refused.
+// The password of a WebDAV place comes from the keyring, looked up when attaching; without one kept
+// there (or without a keyring, as here) attaching fails and says why.
 TEST(EngineSyncOperationsTest, AWebDavPlaceIsRefusedWithoutAKeptPassword)
 {
     QTemporaryDir beside;
     const std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
-    const Result<std::unique_ptr<SyncOperations>> made = EngineSyncOperations::make(
+    MemorySecretStore noPasswords;
+    Result<std::unique_ptr<SyncOperations>> made = EngineSyncOperations::withSecrets(noPasswords)(
         SyncPlace{SyncPlace::Kind::webdav, "https://dav.example.org", "me"}, *context, beside.path());
-    ASSERT_FALSE(made);
-    EXPECT_TRUE(made.error().message.contains("keyring")) << made.error().message.toStdString();
+    ASSERT_TRUE(made);
+    std::optional<Result<SyncReport>> attached;
+    made.value()->attach([&attached](const Result<SyncReport> &result) { attached = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attached.has_value(); }, 10000));
+    ASSERT_FALSE(*attached);
+    EXPECT_TRUE(attached->error().message.contains("keyring")) << attached->error().message.toStdString();
+    EXPECT_FALSE(made.value()->attached());
 }
 
 } // namespace

@@ -207,13 +207,13 @@ TEST(WebDavAddressTest, ThePasswordComesFromTheSecretStore)
     MemorySecretStore secrets;
     const QUrl folder(QStringLiteral("https://dav.example.org/remote.php/dav/files/alice/Chronell/"));
     Result<std::unique_ptr<WebDavTransport>> none
-        = WebDavTransport::forUser(folder, WebDavServer::user, secrets);
+        = WebDavTransport::forUser(folder, WebDavServer::user, secrets, {});
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error().code, SyncErrors::Credentials);
 
     ASSERT_TRUE(secrets.keep(folder.toString(), WebDavServer::user, WebDavServer::password).ok());
-    EXPECT_TRUE(WebDavTransport::forUser(folder, WebDavServer::user, secrets).ok());
-    EXPECT_FALSE(WebDavTransport::forUser(folder, QStringLiteral("bob"), secrets).ok());
+    EXPECT_TRUE(WebDavTransport::forUser(folder, WebDavServer::user, secrets, {}).ok());
+    EXPECT_FALSE(WebDavTransport::forUser(folder, QStringLiteral("bob"), secrets, {}).ok());
 }
 
 TEST(WebDavAddressTest, OnlyHttpsWithoutCredentialsInTheAddressIsTaken)
