@@ -267,17 +267,29 @@ void ObjectContext::State::runWillSaveHooks()
     }
 }
 
+namespace {
+
+// Tells the observers from a copy: an observer may add or remove observers while it is told; one
+// removed meanwhile is not told, since its owner may be gone (a save's observer that lets go of
+// another party which observes the same save).
+template <class Observer, class... Arguments>
+void tellObservers(
+    const std::vector<std::pair<ObjectContext::Token, Observer>> &observers, const Arguments &...arguments)
+{
+    const auto current = observers;
+    for (const auto &[token, observer] : current) {
+        const ObjectContext::Token registered = token;
+        if (std::any_of(observers.begin(), observers.end(),
+                [registered](const auto &entry) { return entry.first == registered; }))
+            observer(arguments...);
+    }
+}
+
+} // namespace
+
 void ObjectContext::State::announceContentChange(ContentChange change, ManagedObject *object) const
 {
-    // A copy: an observer may add or remove observers while it is told; one removed meanwhile is
-    // not told, since its owner may be gone.
-    const auto current = contentObservers;
-    for (const auto &[token, observer] : current) {
-        const Token registered = token;
-        if (std::any_of(contentObservers.begin(), contentObservers.end(),
-                [registered](const auto &entry) { return entry.first == registered; }))
-            observer(change, object);
-    }
+    tellObservers(contentObservers, change, object);
 }
 
 std::vector<OwnedObject> ObjectContext::State::releaseGoneObjects()
@@ -432,9 +444,7 @@ Status ObjectContext::save()
     if (state_->savesDeferred)
         return success();
     const Status outcome = writePendingChanges();
-    const auto observers = state_->resultObservers;
-    for (const auto &[token, observer] : observers)
-        observer(outcome);
+    tellObservers(state_->resultObservers, outcome);
     return outcome;
 }
 
@@ -459,9 +469,7 @@ Status ObjectContext::writePendingChanges()
     const std::vector<OwnedObject> gone = s.releaseGoneObjects();
     s.discarded.take();
     const SaveNotification notification{s.inserted.take(), s.updated.take(), s.deleted.take()};
-    const auto observers = s.observers;
-    for (const auto &[token, observer] : observers)
-        observer(notification);
+    tellObservers(s.observers, notification);
     return success();
 }
 

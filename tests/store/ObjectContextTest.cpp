@@ -365,6 +365,43 @@ TEST_P(ObjectContextTest, ContentObserversHearInsertsAndDeletesBeforeAnySave)
     EXPECT_EQ(heard.size(), 3u);
 }
 
+// A party that observes a save may be let go of by another observer of the same save (the shell
+// drops its sync engine when a save asks for a synchronisation): once removed, it is not told.
+TEST_P(ObjectContextTest, AnObserverRemovedWhileASaveIsToldIsNotTold)
+{
+    struct Kind {
+        const char *name;
+        std::function<ObjectContext::Token(ObjectContext &, std::function<void()>)> add;
+        std::function<void(ObjectContext &, ObjectContext::Token)> remove;
+    };
+    const std::vector<Kind> kinds = {
+        {"did-save",
+            [](ObjectContext &context, std::function<void()> told) {
+                return context.addDidSaveObserver([told](const SaveNotification &) { told(); });
+            },
+            [](ObjectContext &context, ObjectContext::Token token) { context.removeDidSaveObserver(token); }},
+        {"save result",
+            [](ObjectContext &context, std::function<void()> told) {
+                return context.addSaveResultObserver([told](const Status &) { told(); });
+            },
+            [](ObjectContext &context, ObjectContext::Token token) { context.removeSaveResultObserver(token); }},
+    };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto alive = std::make_unique<int>(0);
+        ObjectContext::Token later = 0;
+        const ObjectContext::Token first = kind.add(*context, [&] {
+            kind.remove(*context, later);
+            alive.reset();
+        });
+        later = kind.add(*context, [&] { ASSERT_TRUE(alive) << "told after it was removed"; ++*alive; });
+        insert("Parent", QString::fromLatin1(kind.name));
+        ASSERT_TRUE(context->save().ok());
+        EXPECT_FALSE(alive);
+        kind.remove(*context, first);
+    }
+}
+
 TEST_P(ObjectContextTest, SaveReportsWhatItWroteAndLeavesNothingPending)
 {
     ManagedObject *kept = insert("Parent", "kept");
