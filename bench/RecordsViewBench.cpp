@@ -6,9 +6,9 @@
 #include "support/BenchmarkRun.h"
 #include "support/GeneratedStore.h"
 
+#include "fakes/ScriptedDialogs.h"
 #include "presentation/RecordFormPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
-#include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "util/Clock.h"
 #include "views/RecordsView.h"

@@ -2,6 +2,7 @@
 
 set(CHRONELL_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 set(CHRONELL_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+set(CHRONELL_THREAD_SANITIZER -fsanitize=thread -fno-omit-frame-pointer)
 
 function(chronell_target_defaults target)
   target_compile_options(${target} PRIVATE ${CHRONELL_WARNINGS})
@@ -9,6 +10,9 @@ function(chronell_target_defaults target)
   if(CHRONELL_SANITIZE)
     target_compile_options(${target} PRIVATE ${CHRONELL_SANITIZERS})
     target_link_options(${target} PRIVATE ${CHRONELL_SANITIZERS})
+  elseif(CHRONELL_SANITIZE_THREADS)
+    target_compile_options(${target} PRIVATE ${CHRONELL_THREAD_SANITIZER})
+    target_link_options(${target} PRIVATE ${CHRONELL_THREAD_SANITIZER})
   endif()
 endfunction()
 
@@ -65,6 +69,7 @@ endfunction()
 # WIDGETS: under a QApplication, for tests of windows and their controls.
 # ALONE: the programs (by file stem) whose tests measure how long the event loop waits, run while no
 # other test runs, so that the machine's load does not count.
+# A program named in CHRONELL_THREAD_TESTS (tests/CMakeLists.txt) gets the label "threads".
 function(chronell_tests)
   cmake_parse_arguments(ARG "GUI;WIDGETS" "DIR" "DEPS;ALONE" ${ARGN})
   foreach(dep ${ARG_DEPS})
@@ -91,11 +96,15 @@ function(chronell_tests)
     if(stem IN_LIST ARG_ALONE)
       set(alone TRUE)
     endif()
+    set(labels "")
+    if(target IN_LIST CHRONELL_THREAD_TESTS)
+      set(labels threads)
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${ARG_DIR}."
-      PROPERTIES RUN_SERIAL ${alone})
+      PROPERTIES RUN_SERIAL ${alone} LABELS "${labels}")
   endforeach()
 endfunction()
 
@@ -151,4 +160,32 @@ function(chronell_check_include_paths directory)
   foreach(subdirectory ${subdirectories})
     chronell_check_include_paths(${subdirectory})
   endforeach()
+endfunction()
+
+# chronell_check_not_linked(<program> <library>): stops the configuration when the program links the
+# library, itself or through any library it links (the test doubles must never ship).
+function(chronell_check_not_linked program library)
+  set(pending ${program})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current STREQUAL library)
+      message(FATAL_ERROR "${program} links ${library}, which only tests and tools may link.")
+    endif()
+    get_target_property(type ${current} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${current} LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
+      endif()
+    endif()
+    get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
 endfunction()

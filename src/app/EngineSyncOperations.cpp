@@ -59,7 +59,8 @@ struct EngineSyncOperations::Server {
         }
         Round round = mirror.exchange(*transport, ownDevice, fetch);
         // A password changed meanwhile is looked up again.
-        if (!round && round.error().domain == SyncErrors::domain && round.error().code == SyncErrors::Credentials)
+        if (!round && round.error().domain == SyncErrors::domain
+            && round.error().code == SyncErrors::Credentials)
             transport.reset();
         return round;
     }

@@ -59,16 +59,7 @@ SingleInstance::~SingleInstance() = default;
 void SingleInstance::setReceiver(Receiver receiver)
 {
     receiver_ = std::move(receiver);
-    for (const std::optional<QString> &url : std::exchange(waiting_, {}))
-        receiver_(url);
-}
-
-void SingleInstance::deliver(const std::optional<QString> &url)
-{
-    if (receiver_)
-        receiver_(url);
-    else
-        waiting_.append(url);
+    accept();
 }
 
 Result<SingleInstance::Role> SingleInstance::claim(const std::optional<QString> &url)
@@ -123,8 +114,12 @@ Status SingleInstance::listen()
     return success();
 }
 
+// Without a receiver the requests wait in the socket, unanswered: the later program hears "ok" only
+// once its request has been handed on.
 void SingleInstance::accept()
 {
+    if (!receiver_)
+        return;
     while (QLocalSocket *socket = server_.nextPendingConnection()) {
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto read = [this, socket] {
@@ -142,7 +137,8 @@ void SingleInstance::accept()
             }
             socket->write(answer);
             socket->disconnectFromServer();
-            deliver(*url);
+            if (receiver_)
+                receiver_(*url);
         };
         QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
         read();

@@ -2,7 +2,6 @@
 
 #include "util/Result.h"
 
-#include <QList>
 #include <QLocalServer>
 #include <QString>
 
@@ -31,8 +30,8 @@ public:
     // Hands the URL to the running chronell, or becomes the running one and listens. An error when
     // there is a running one that does not answer, or the socket cannot be made.
     Result<Role> claim(const std::optional<QString> &url);
-    // What arrives from later programs, once this one is the running one; what arrived before
-    // there was a receiver is handed to it first.
+    // What arrives from later programs, once this one is the running one. Until there is a receiver
+    // the requests wait in the socket, in order, and their senders wait for the answer.
     void setReceiver(Receiver receiver);
 
 private:
@@ -40,10 +39,8 @@ private:
     Delivery forward(const std::optional<QString> &url) const;
     Status listen();
     void accept();
-    void deliver(const std::optional<QString> &url);
 
     QString socketPath_;
     QLocalServer server_;
     Receiver receiver_;
-    QList<std::optional<QString>> waiting_;
 };

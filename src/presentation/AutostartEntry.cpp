@@ -1,10 +1,10 @@
 #include "presentation/AutostartEntry.h"
 
+#include "util/CompleteWrite.h"
 #include "util/Localization.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -72,12 +72,8 @@ Status AutostartEntry::setEnabled(bool enabled)
     }
     if (!QDir().mkpath(folder_))
         return failure(folder_, QStringLiteral("the folder cannot be created"));
-    QSaveFile entry(path);
-    if (!entry.open(QIODevice::WriteOnly))
-        return failure(path, entry.errorString());
-    const QByteArray text = contents();
-    if (entry.write(text) != text.size() || !entry.commit())
-        return failure(path, entry.errorString());
+    if (const std::optional<QString> why = replaceFileWhole(path, contents()))
+        return failure(path, *why);
     return success();
 }
 

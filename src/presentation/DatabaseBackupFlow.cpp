@@ -2,6 +2,7 @@
 
 #include "reports/DatabaseBackup.h"
 #include "store/ObjectContext.h"
+#include "store/StoreErrors.h"
 #include "util/Clock.h"
 #include "util/Localization.h"
 
@@ -98,7 +99,8 @@ bool DatabaseBackupFlow::savePendingChanges()
     if (!context.hasChanges())
         return true;
     if (Status saved = context.save(); !saved) {
-        dialogs_.presentError(saved.error());
+        dialogs_.presentError(StoreErrors::fromSqlite(
+            saved.error(), DatabaseBackupPaths::pathsForDatabaseFiles(host_.dataFolder()).first()));
         return false;
     }
     return true;

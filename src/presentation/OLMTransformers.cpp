@@ -19,11 +19,6 @@ QString revenue(const OLEintrag &record, const OLBenutzerEinstellungen &settings
         settings.zeitFormatDezimal() ? record.totalRevenueDecimal() : record.totalRevenue());
 }
 
-int stopzeitBool(const OLEintrag &record)
-{
-    return record.stopZeit() ? 1 : 0;
-}
-
 QColor budgetIconColor(const OLEintrag &record, BudgetEbene ebene, const OLMStyleUtil &style)
 {
     return style.budgetIconColor(::budgetIconColor(&record, ebene));

@@ -17,8 +17,6 @@ namespace OLMTransformers {
 QString duration(const OLEintrag &record, const OLBenutzerEinstellungen &settings);
 // The revenue of the decimal hours or of the clock duration, as money without a currency symbol.
 QString revenue(const OLEintrag &record, const OLBenutzerEinstellungen &settings);
-// 1 for a finished record, 0 for a running one.
-int stopzeitBool(const OLEintrag &record);
 // The colour of the budget icon of the record's client, job or task.
 QColor budgetIconColor(const OLEintrag &record, BudgetEbene ebene, const OLMStyleUtil &style);
 

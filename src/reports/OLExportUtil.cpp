@@ -12,7 +12,6 @@
 #include "util/Localization.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <array>
 #include <string_view>
@@ -180,16 +179,8 @@ QByteArray csvExportText(std::span<OLEintrag *const> eintraege)
 
 Status schreibeCSVText(const QByteArray &text, const QString &datei)
 {
-    QSaveFile file(datei);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeFailed(datei, file.errorString());
-    if (!writeCompletely(file, text)) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return writeFailed(datei, why);
-    }
-    if (!file.commit())
-        return writeFailed(datei, file.errorString());
+    if (const std::optional<QString> why = replaceFileWhole(datei, text))
+        return writeFailed(datei, *why);
     return success();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/EngineSyncOperations.h"
 #include "app/ShellSyncController.h"
+#include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
@@ -12,7 +13,6 @@
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/SaveFailureSource.h"
-#include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
 #include "store/StoreLocation.h"

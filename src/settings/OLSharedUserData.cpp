@@ -5,11 +5,11 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -117,14 +117,11 @@ Status OLSharedUserData::write(const Fields &fields, QJsonObject suite) const
 Status OLSharedUserData::writeFile(const QJsonObject &suite) const
 {
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    QSaveFile file(filePath_);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (writeCompletely(file, QJsonDocument(suite).toJson(QJsonDocument::Compact)) && file.commit())
-            return success();
-    }
-    return Error{QStringLiteral("sharedData"), int(file.error()),
-        Localization::text("ALERT_TEXT_WIDGET_DATA_NOT_SAVED"),
-        filePath_ + QStringLiteral(": ") + file.errorString()};
+    if (const std::optional<QString> why
+        = replaceFileWhole(filePath_, QJsonDocument(suite).toJson(QJsonDocument::Compact)))
+        return Error{QStringLiteral("sharedData"), int(QFileDevice::WriteError),
+            Localization::text("ALERT_TEXT_WIDGET_DATA_NOT_SAVED"), filePath_ + QStringLiteral(": ") + *why};
+    return success();
 }
 
 template <typename T> T OLSharedUserData::get(T Fields::*field) const

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -192,10 +192,7 @@ void SettingsFile::setValue(std::string_view key, const QString &text)
 Status SettingsFile::write(const QString &path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile output(path);
-    if (output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (writeCompletely(output, lines_.join('\n') + '\n') && output.commit())
-            return success();
-    }
-    return Error{errorDomain, int(output.error()), output.errorString(), path};
+    if (const std::optional<QString> why = replaceFileWhole(path, lines_.join('\n') + '\n'))
+        return Error{errorDomain, int(QFileDevice::WriteError), *why, path};
+    return success();
 }

@@ -30,7 +30,8 @@ std::vector<ChangeTransport::FileEntry> filesOf(const Files &files, const QStrin
     for (const auto &[id, file] : files)
         if (file.device == device)
             own.push_back(file);
-    std::sort(own.begin(), own.end(), [](const auto &a, const auto &b) { return sequenceOf(a) < sequenceOf(b); });
+    std::sort(
+        own.begin(), own.end(), [](const auto &a, const auto &b) { return sequenceOf(a) < sequenceOf(b); });
     return own;
 }
 
@@ -46,7 +47,8 @@ Result<PlaceMirror> PlaceMirror::open(const QString &besideStore, const QString 
         QDir(folder).removeRecursively();
         const auto failed = [&folder](const QString &why) {
             return SyncErrors::error(SyncErrors::LocalNotes,
-                QStringLiteral("Could not make the copy of the server's files in %1: %2").arg(folder.path(), why));
+                QStringLiteral("Could not make the copy of the server's files in %1: %2")
+                    .arg(folder.path(), why));
         };
         if (!QDir().mkpath(folder.filePath(QStringLiteral("devices"))))
             return failed(QStringLiteral("the folder cannot be made"));
@@ -61,7 +63,8 @@ PlaceMirror::PlaceMirror(QString folder)
 {
 }
 
-Result<PlaceMirror::Round> PlaceMirror::exchange(ChangeTransport &server, const QString &ownDevice, bool fetch)
+Result<PlaceMirror::Round> PlaceMirror::exchange(
+    ChangeTransport &server, const QString &ownDevice, bool fetch)
 {
     Result<std::vector<ChangeTransport::FileEntry>> listedThere = server.list();
     if (!listedThere)
@@ -78,7 +81,8 @@ Result<PlaceMirror::Round> PlaceMirror::exchange(ChangeTransport &server, const 
             there.emplace(id, file);
         else if (fetch && reported_.insert(id).second)
             round.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
-                QStringLiteral("Skipped %1: not a change file of this program (a sync client's copy?)").arg(id)));
+                QStringLiteral("Skipped %1: not a change file of this program (a sync client's copy?)")
+                    .arg(id)));
     }
     Files here;
     for (const ChangeTransport::FileEntry &file : listedHere.value())
@@ -115,7 +119,8 @@ Result<PlaceMirror::Round> PlaceMirror::exchange(ChangeTransport &server, const 
             if (here.contains(id) || (file.device == ownDevice && sharedOwn_.contains(id)))
                 continue;
             Result<QByteArray> bytes = server.read(file, ChangeFile::maxBytes);
-            if (!bytes && bytes.error().domain == SyncErrors::domain && bytes.error().code == SyncErrors::DamagedFile) {
+            if (!bytes && bytes.error().domain == SyncErrors::domain
+                && bytes.error().code == SyncErrors::DamagedFile) {
                 if (reported_.insert(id).second)
                     round.skipped.push_back(bytes.error());
                 continue;

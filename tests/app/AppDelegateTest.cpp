@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "app/FakeShellWindow.h"
+#include "fakes/RecordingSyncController.h"
+#include "fakes/ScriptedDialogs.h"
 #include "model/OLEintrag.h"
-#include "presentation/RecordingSyncController.h"
-#include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/OLSharedUserData.h"
 #include "store/RestoreStaging.h"

@@ -2,10 +2,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/FakeShellWindow.h"
+#include "fakes/RecordingSyncController.h"
+#include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
 #include "model/OLAuftraggeber.h"
-#include "presentation/RecordingSyncController.h"
-#include "presentation/ScriptedDialogs.h"
 #include "reports/DatabaseBackup.h"
 #include "store/StoreOpening.h"
 #include "support/QtPrinting.h"

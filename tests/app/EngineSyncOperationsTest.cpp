@@ -1,9 +1,9 @@
 #include "app/EngineSyncOperations.h"
 #include "app/ShellSyncController.h"
 
+#include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
 #include "model/OLAuftraggeber.h"
-#include "presentation/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
 #include "support/QtPrinting.h"

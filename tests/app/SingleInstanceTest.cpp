@@ -1,3 +1,4 @@
+#include "app/SingleInstance.h"
 #include "model/Entities.h"
 #include "model/OLAuftrag.h"
 #include "model/OLEintrag.h"
@@ -7,8 +8,11 @@
 #include "support/QtPrinting.h"
 #include "util/Clock.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -127,6 +131,34 @@ TEST_F(SingleInstanceTest, ASecondProgramHandsItsUrlToTheRunningOneAndEndsWell)
     ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(socket()));
+}
+
+// While the running program has no receiver yet (its store is still loading), a request waits in the
+// socket unanswered; once there is one, the request reaches it and only then does its sender hear "ok".
+TEST_F(SingleInstanceTest, ARequestBeforeTheReceiverWaitsInTheSocket)
+{
+    SingleInstance running(socket());
+    const Result<SingleInstance::Role> role = running.claim(std::nullopt);
+    ASSERT_TRUE(role.ok());
+    ASSERT_EQ(role.value(), SingleInstance::Role::primary);
+
+    QLocalSocket later;
+    later.connectToServer(socket());
+    ASSERT_TRUE(later.waitForConnected(5000));
+    later.write("url orlwenapps-chronell://addNewJob\n");
+    ASSERT_TRUE(later.waitForBytesWritten(5000));
+    const QDeadlineTimer moment(300);
+    while (!moment.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(later.bytesAvailable(), 0) << "no answer before the request has been handed on";
+
+    QList<std::optional<QString>> received;
+    running.setReceiver([&](const std::optional<QString> &url) { received << url; });
+    const QDeadlineTimer answer(10000);
+    while (later.bytesAvailable() < 3 && !answer.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(later.readAll(), "ok\n");
+    EXPECT_EQ(received, QList<std::optional<QString>>{QStringLiteral("orlwenapps-chronell://addNewJob")});
 }
 
 TEST_F(SingleInstanceTest, TheSocketOfAProgramThatDiedIsTakenOver)

@@ -1,16 +1,23 @@
 #include "presentation/DatabaseBackupFlow.h"
+#include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
 #include "model/OLAuftraggeber.h"
-#include "presentation/ScriptedDialogs.h"
 #include "presentation/StoreOnDisk.h"
+#include "store/StoreErrors.h"
 #include "store/StoreOpening.h"
+#include "support/FailingWrites.h"
 #include "util/Clock.h"
+#include "util/Localization.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 namespace {
 
@@ -81,6 +88,45 @@ TEST_F(DatabaseBackupFlowTest, AFailedArchiveIsToldAndOffersNoSavePanel)
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].message, QStringLiteral("There is no database to back up."));
     EXPECT_TRUE(dialogs.saveChoices.empty());
+}
+
+// Both flows save what is pending first; when that fails, the user reads what it amounts to, never
+// SQLite's own words with the statement and the table.
+TEST_F(DatabaseBackupFlowTest, AFailedSaveBeforeABackupOrRestoreIsToldInTheStoresWords)
+{
+    const QString store = QDir(data.path()).filePath(QStringLiteral("db.sqlite"));
+    sqlite3 *connection = nullptr;
+    ASSERT_EQ(sqlite3_open(store.toUtf8().constData(), &connection), SQLITE_OK);
+    FailingWrites::set(connection, {{"OLAuftraggeber"}, {"INSERT"}, FailingWrites::Scope::File}, true,
+        "raw words of the engine");
+    sqlite3_close(connection);
+    host.addClient(QStringLiteral("Pending"));
+
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } flows[] = {
+        {"backup", [&] { flow.exportDatenbank(); }},
+        {"restore",
+            [&] {
+                dialogs.alertAnswers = {0};
+                dialogs.fileAnswers = {path("chosen.zip")};
+                flow.importDatenbank();
+            }},
+    };
+    for (const auto &f : flows) {
+        dialogs.errors.clear();
+        f.run();
+        ASSERT_EQ(dialogs.errors.size(), 1u) << f.name;
+        const Error &told = dialogs.errors[0];
+        EXPECT_EQ(told.domain, StoreErrors::domain) << f.name;
+        EXPECT_EQ(told.message, Localization::text("STORE_ERROR_STORAGE")) << f.name;
+        EXPECT_FALSE(told.message.contains(QStringLiteral("raw words"))
+            || told.details.contains(QStringLiteral("INSERT")))
+            << f.name << ": " << told.message.toStdString() << " " << told.details.toStdString();
+        EXPECT_TRUE(dialogs.saveChoices.empty()) << f.name;
+        EXPECT_FALSE(host.handedOver) << f.name;
+    }
 }
 
 TEST_F(DatabaseBackupFlowTest, ARestoreAsksAndChecksBeforeItHandsOver)

@@ -70,8 +70,11 @@ TEST_F(OLMStyleUtilTest, ASetWithoutOneColourFallsBackForThatColourOnly)
     EXPECT_EQ(style.textColorMarkiert(), rgb(255, 190, 0));
     EXPECT_FALSE(style.named("gelb3")) << "plain accessors have no fallback";
     EXPECT_FALSE(style.weiss());
+    EXPECT_EQ(shipped.weiss(), QColor(Qt::white));
 }
 
+// Marked wins over archived: the accent of the scheme (blue for lilac), else the archived grey, else
+// the normal text colour; each from the set, or its fixed components without it.
 TEST_F(OLMStyleUtilTest, TextColoursOfObjects)
 {
     settings.setBackgroundColor(63);
@@ -83,12 +86,20 @@ TEST_F(OLMStyleUtilTest, TextColoursOfObjects)
     OLAuftrag *both = job("both");
     both->setArchiviert(true);
     both->setMarkiert(true);
-    EXPECT_EQ(shipped.textColorFor(*plain), shipped.textColorNormal());
-    EXPECT_EQ(shipped.textColorFor(*archived), shipped.textColorArchiviert());
-    EXPECT_EQ(shipped.textColorFor(*marked), named("blau3"));
-    EXPECT_EQ(shipped.textColorFor(*both), named("blau3")) << "marked wins over archived";
-    EXPECT_EQ(bare.textColorNormal(), QColor(Qt::black));
-    EXPECT_EQ(bare.textColorArchiviert(), QColor::fromRgbF(0.65f, 0.65f, 0.65f));
+    const struct {
+        OLAuftrag *object;
+        QColor shipped;
+        QColor bare;
+    } cases[] = {
+        {plain, QColor(0x1d, 0x1d, 0x1f), QColor(Qt::black)},
+        {archived, QColor(0x9a, 0x9a, 0x9e), QColor::fromRgbF(0.65f, 0.65f, 0.65f)},
+        {marked, QColor(0x0a, 0x84, 0xc6), rgb(0, 160, 230)},
+        {both, QColor(0x0a, 0x84, 0xc6), rgb(0, 160, 230)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(shipped.textColorFor(*c.object), c.shipped) << c.object->name().toStdString();
+        EXPECT_EQ(bare.textColorFor(*c.object), c.bare) << c.object->name().toStdString();
+    }
 }
 
 TEST_F(OLMStyleUtilTest, TheDarkAppearanceHasReadableTextAndIcons)
@@ -108,14 +119,45 @@ TEST_F(OLMStyleUtilTest, TheDarkAppearanceHasReadableTextAndIcons)
     }
 }
 
-TEST_F(OLMStyleUtilTest, BudgetIconStatesBecomeTheIconColours)
+// The icon colours ignore the scheme: green, yellow and red of the set or their fixed components,
+// the normal one black at a quarter's strength. The five budget icons of a row: green for 100 and
+// 75 % left, yellow for 50 %, red for 25 and 0 %.
+TEST_F(OLMStyleUtilTest, BudgetIconsTakeTheFixedIconColours)
 {
-    EXPECT_EQ(shipped.budgetIconColor(BudgetIconColor::gruen), shipped.iconColorGruen());
-    EXPECT_EQ(shipped.budgetIconColor(BudgetIconColor::gelb), shipped.iconColorGelb());
-    EXPECT_EQ(shipped.budgetIconColor(BudgetIconColor::rot), shipped.iconColorRot());
-    EXPECT_EQ(shipped.budgetIconColor(BudgetIconColor::normal), QColor::fromRgbF(0, 0, 0, 0.25f));
+    const QColor green(0x3a, 0x9a, 0x2e), yellow(0xd6, 0x9a, 0x00), red(0xd3, 0x28, 0x1c);
+    const QColor greenFallback(70, 195, 50), yellowFallback(255, 190, 0), redFallback(235, 10, 0);
+    const QColor faint = QColor::fromRgbF(0, 0, 0, 0.25f);
     settings.setBackgroundColor(13);
-    EXPECT_EQ(shipped.iconColorRot(), named("rot3")) << "icon colours ignore the scheme";
+    const struct {
+        BudgetIconColor state;
+        QColor shipped;
+        QColor bare;
+    } states[] = {
+        {BudgetIconColor::gruen, green, greenFallback},
+        {BudgetIconColor::gelb, yellow, yellowFallback},
+        {BudgetIconColor::rot, red, redFallback},
+        {BudgetIconColor::normal, faint, faint},
+    };
+    for (const auto &c : states) {
+        EXPECT_EQ(shipped.budgetIconColor(c.state), c.shipped) << int(c.state);
+        EXPECT_EQ(bare.budgetIconColor(c.state), c.bare) << int(c.state);
+    }
+    using Step = RowViewSizes::BudgetStep;
+    const struct {
+        Step step;
+        QColor shipped;
+        QColor bare;
+    } steps[] = {
+        {Step::percent100, green, greenFallback},
+        {Step::percent75, green, greenFallback},
+        {Step::percent50, yellow, yellowFallback},
+        {Step::percent25, red, redFallback},
+        {Step::percent0, red, redFallback},
+    };
+    for (const auto &c : steps) {
+        EXPECT_EQ(shipped.budgetStepColor(c.step), c.shipped) << int(c.step);
+        EXPECT_EQ(bare.budgetStepColor(c.step), c.bare) << int(c.step);
+    }
 }
 
 // CIE76 distance in Lab: about 2.3 is the smallest difference one notices side by side.

@@ -1,10 +1,10 @@
 #include "presentation/RecordsExportPresenter.h"
 
+#include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/DatabaseBackupFlow.h"
 #include "presentation/RecordsViewPresenter.h"
-#include "presentation/ScriptedDialogs.h"
 #include "shared/UrlOpener.h"
 #include "support/CsvReader.h"
 #include "support/LocalTime.h"

@@ -1,7 +1,7 @@
 #include "presentation/RecordsViewPresenter.h"
 
+#include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
-#include "presentation/ScriptedDialogs.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 #include "util/PeriodBounds.h"

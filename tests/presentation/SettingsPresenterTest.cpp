@@ -1,9 +1,10 @@
 #include "presentation/SettingsPresenter.h"
-#include "presentation/RecordingSyncController.h"
-#include "presentation/ScriptedDialogs.h"
+#include "fakes/RecordingSyncController.h"
+#include "fakes/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
 #include "store/ObjectContext.h"
+#include "support/FileSizeLimit.h"
 #include "util/Localization.h"
 
 #include <QDir>
@@ -128,6 +129,21 @@ TEST_F(SettingsPresenterTest, AnUnwritableAutostartFolderRevertsBoxAndSetting)
     EXPECT_FALSE(presenter.startHelperAtLogin()) << "the box shows the old state again";
     EXPECT_FALSE(reloaded().startHelperAtLogin());
     EXPECT_EQ(shown, 1);
+}
+
+// The disk fills up half-way through the entry: the user is told, and no cut entry is left for the
+// desktop to read at the next login.
+TEST_F(SettingsPresenterTest, AnAutostartEntryThatDoesNotFitIsToldAndNotLeftCut)
+{
+    {
+        const FileSizeLimit full(64);
+        presenter.startHelperAtLoginClicked(true);
+    }
+    ASSERT_EQ(dialogs.errors.size(), 1u) << "the failure is told";
+    EXPECT_TRUE(dialogs.errors[0].details.contains(QStringLiteral("File too large")))
+        << dialogs.errors[0].details.toStdString();
+    EXPECT_FALSE(QFile::exists(autostart.filePath()));
+    EXPECT_FALSE(presenter.startHelperAtLogin());
 }
 
 TEST_F(SettingsPresenterTest, ColorButtonsStoreTheirCodes)

@@ -1,7 +1,7 @@
 #include "presentation/SyncBoxPresenter.h"
 
-#include "presentation/RecordingSyncController.h"
-#include "presentation/ScriptedDialogs.h"
+#include "fakes/RecordingSyncController.h"
+#include "fakes/ScriptedDialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "support/QtPrinting.h"
 

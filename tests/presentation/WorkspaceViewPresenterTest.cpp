@@ -1,6 +1,6 @@
 #include "presentation/WorkspaceViewPresenter.h"
+#include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
-#include "presentation/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 

@@ -384,7 +384,9 @@ TEST_P(ObjectContextTest, AnObserverRemovedWhileASaveIsToldIsNotTold)
             [](ObjectContext &context, std::function<void()> told) {
                 return context.addSaveResultObserver([told](const Status &) { told(); });
             },
-            [](ObjectContext &context, ObjectContext::Token token) { context.removeSaveResultObserver(token); }},
+            [](ObjectContext &context, ObjectContext::Token token) {
+                context.removeSaveResultObserver(token);
+            }},
     };
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -394,7 +396,10 @@ TEST_P(ObjectContextTest, AnObserverRemovedWhileASaveIsToldIsNotTold)
             kind.remove(*context, later);
             alive.reset();
         });
-        later = kind.add(*context, [&] { ASSERT_TRUE(alive) << "told after it was removed"; ++*alive; });
+        later = kind.add(*context, [&] {
+            ASSERT_TRUE(alive) << "told after it was removed";
+            ++*alive;
+        });
         insert("Parent", QString::fromLatin1(kind.name));
         ASSERT_TRUE(context->save().ok());
         EXPECT_FALSE(alive);

@@ -1,7 +1,7 @@
 // The fixed surroundings of every test program: Berlin time (daylight saving bites there), an
 // English locale unless a test sets another, the offscreen Qt platform, and sanitizers that fail
-// the run on a leak or on undefined behaviour. Set here rather than by CTest so that a test program
-// started by hand behaves exactly as under ctest.
+// the run on a leak, on undefined behaviour or on a data race. Set here rather than by CTest so that
+// a test program started by hand behaves exactly as under ctest.
 
 #include <cstdlib>
 
@@ -15,6 +15,14 @@ const char *__asan_default_options()
 const char *__ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
+}
+
+// ThreadSanitizer (scripts/test-tsan): the first race ends the program with a failure. Qt and GLib are
+// not built with it, so it cannot see some of their own synchronisation; tests/tsan.supp names the
+// reports that causes inside them, and nothing of ours.
+const char *__tsan_default_options()
+{
+    return "halt_on_error=1:second_deadlock_stack=1:suppressions=" CHRONELL_TESTS_SOURCE_DIR "/tsan.supp";
 }
 
 // Leaks inside system libraries that a test cannot free; our own code is never listed here.

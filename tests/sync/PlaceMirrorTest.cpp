@@ -25,7 +25,8 @@ struct MemoryServer : ChangeTransport {
             return unavailable();
         const QByteArray &bytes = files.at({file.device, file.name});
         if (bytes.size() > maxBytes)
-            return SyncErrors::error(SyncErrors::DamagedFile, QStringLiteral("Skipped %1: too large").arg(file.name));
+            return SyncErrors::error(
+                SyncErrors::DamagedFile, QStringLiteral("Skipped %1: too large").arg(file.name));
         return bytes;
     }
     Status publish(const FileEntry &file, const QByteArray &bytes) override
@@ -90,8 +91,14 @@ struct MirroredComputer {
         Result<PlaceMirror::Round> sent = mirror.exchange(server, engine.device(), false);
         return sent ? success() : Status(sent.error());
     }
-    Status attach() { return sync([this] { return engine.attach(); }); }
-    Status merge() { return sync([this] { return engine.merge(); }); }
+    Status attach()
+    {
+        return sync([this] { return engine.attach(); });
+    }
+    Status merge()
+    {
+        return sync([this] { return engine.merge(); });
+    }
     QString ownFolder() const { return mirror.folder() + QStringLiteral("/devices/") + engine.device(); }
 
     MemoryServer &server;
@@ -144,7 +151,8 @@ TEST(PlaceMirrorTest, EditsAndCompactionTravelThroughTheServerBetweenTwoCopies)
         EXPECT_FALSE(laptopFiles.contains(name)) << "a baseline holds " << name.toStdString();
     EXPECT_EQ(server.namesOf(laptop.engine.device()), laptopFiles);
     ASSERT_TRUE(desktop.merge());
-    EXPECT_EQ(namesIn(desktop.mirror.folder() + QStringLiteral("/devices/") + laptop.engine.device()), laptopFiles);
+    EXPECT_EQ(
+        namesIn(desktop.mirror.folder() + QStringLiteral("/devices/") + laptop.engine.device()), laptopFiles);
     EXPECT_EQ(clientsOf(desktop), (QStringList{"Acme", "Globex", "Initech"}));
 }
 
@@ -203,7 +211,8 @@ TEST(PlaceMirrorTest, OnlyChangeFilesOfWellFormedDevicesAreCopiedAndEachOtherIsR
     EXPECT_TRUE(second->skipped.empty()) << "each is reported once";
 
     EXPECT_EQ(namesIn(mirror.folder() + QStringLiteral("/devices/") + device), std::set<QString>{sound.name});
-    EXPECT_EQ(QDir(mirror.folder() + QStringLiteral("/devices")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    EXPECT_EQ(
+        QDir(mirror.folder() + QStringLiteral("/devices")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList{device});
     EXPECT_EQ(QDir(beside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList{QString::fromLatin1(PlaceMirror::folderName)});
@@ -222,7 +231,8 @@ TEST(PlaceMirrorTest, ACopyMadeForAnotherPlaceIsEmptied)
     }
     const PlaceMirror same = PlaceMirror::open(beside.path(), place).value();
     EXPECT_EQ(namesIn(same.folder() + QStringLiteral("/devices/") + device).size(), 1u);
-    const PlaceMirror other = PlaceMirror::open(beside.path(), QStringLiteral("https://other.example.org/")).value();
+    const PlaceMirror other
+        = PlaceMirror::open(beside.path(), QStringLiteral("https://other.example.org/")).value();
     EXPECT_TRUE(namesIn(other.folder() + QStringLiteral("/devices/") + device).empty());
 }
 

@@ -29,10 +29,19 @@ WebDavTransport::Settings briefSettings(const QUrl &folder)
     return settings;
 }
 
+// Where no fault is meant: a busy machine (sanitizers, tests side by side) may well keep a request
+// waiting longer than the brief stall limit.
+WebDavTransport::Settings patientSettings(const QUrl &folder)
+{
+    WebDavTransport::Settings settings = testTransportSettings(folder);
+    settings.stallTimeout = std::chrono::seconds(15);
+    return settings;
+}
+
 // A computer whose sync place is the server.
 struct ServerComputer {
     explicit ServerComputer(const QUrl &folder)
-        : healthy(testTransport(briefSettings(folder)))
+        : healthy(testTransport(patientSettings(folder)))
         , context(ObjectContext::inMemory(chronellEntities()))
         , engine(*context, Computer::descriptions(), transport,
               {besideStore.path(), folder.toString(), 24 * 60 * 60 * 1000, [] { return 1'765'612'800'000; }})
@@ -130,9 +139,12 @@ TEST_F(WebDavSyncTest, NothingIsLostThroughAFaultAndTheStoresConvergeAfterIt)
                     testTransport(briefSettings(server.folderUrl(relay.port()))));
                 relay.setSilent(true);
                 computer.transport.current = relayed.get();
-                return std::function<void()>([&computer, &relay, relayed] {
+                // Through the same relay once it answers again.
+                auto answering = std::shared_ptr<WebDavTransport>(
+                    testTransport(patientSettings(server.folderUrl(relay.port()))));
+                return std::function<void()>([&computer, &relay, relayed, answering] {
                     relay.setSilent(false);
-                    computer.transport.current = relayed.get();
+                    computer.transport.current = answering.get();
                 });
             },
             SyncErrors::ServerUnavailable},

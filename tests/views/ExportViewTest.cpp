@@ -3,6 +3,8 @@
 // Files are read back with independent readers (a CSV reader, poppler's pdftotext).
 #include "views/MainWindow.h"
 
+#include "fakes/RecordingSyncController.h"
+#include "fakes/ScriptedDialogs.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
@@ -10,9 +12,7 @@
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/DatabaseBackupFlow.h"
-#include "presentation/RecordingSyncController.h"
 #include "presentation/SaveFailureSource.h"
-#include "presentation/ScriptedDialogs.h"
 #include "presentation/StoreOnDisk.h"
 #include "reports/PdfReaders.h"
 #include "settings/OLBenutzerEinstellungen.h"

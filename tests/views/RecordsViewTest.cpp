@@ -1,9 +1,9 @@
 #include "views/RecordsView.h"
 
+#include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
 #include "presentation/RecordFormPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
-#include "presentation/ScriptedDialogs.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 #include "util/Localization.h"

@@ -2,10 +2,10 @@
 
 #include "app/EngineSyncOperations.h"
 #include "app/ShellSyncController.h"
+#include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
 #include "presentation/RecordFormPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
-#include "presentation/ScriptedDialogs.h"
 #include "settings/SyncPlace.h"
 #include "support/QtPrinting.h"
 #include "sync/EditJournal.h"
@@ -155,7 +155,8 @@ TEST_P(StalledServerTest, TypingIntoTheFormNeverWaitsAndQuittingDoesNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, StalledServerTest,
-    testing::Values(WaitRow{"ServerThatNeverAnswers", 0ms}, WaitRow{"KeyringThatKeepsItsCallerWaiting", 1500ms}),
+    testing::Values(
+        WaitRow{"ServerThatNeverAnswers", 0ms}, WaitRow{"KeyringThatKeepsItsCallerWaiting", 1500ms}),
     [](const testing::TestParamInfo<WaitRow> &row) { return std::string(row.param.name); });
 
 } // namespace

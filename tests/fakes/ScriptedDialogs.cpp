@@ -1,4 +1,8 @@
-#include "presentation/ScriptedDialogs.h"
+#include "fakes/ScriptedDialogs.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 int ScriptedDialogs::runAlert(const Alert &alert)
 {
@@ -36,7 +40,20 @@ std::optional<QString> ScriptedDialogs::chooseFolder(const FileChoice &choice)
 bool ScriptedDialogs::runWithProgress(const QString &text, const std::function<void()> &work)
 {
     progressTexts.push_back(text);
-    work();
+    if (whileWorking) {
+        std::atomic<bool> ended = false;
+        std::thread worker([&] {
+            work();
+            ended = true;
+        });
+        do {
+            whileWorking();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (!ended);
+        worker.join();
+    } else {
+        work();
+    }
     if (progressCancelled.empty())
         return true;
     const bool cancelled = progressCancelled.front();

@@ -3,6 +3,7 @@
 #include "presentation/Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Dialogs for tests: every question is answered from a script and recorded, so a test states what
@@ -14,6 +15,10 @@ public:
     std::deque<int> alertAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<bool> progressCancelled;
+    // Unset, progress runs the work at once on the caller's thread. Set, the work runs on a thread of
+    // its own, as on the desktop, and this runs on the caller's thread again and again until the work
+    // has ended: what the window's thread does meanwhile.
+    std::function<void()> whileWorking;
 
     // What was asked, in order.
     std::vector<Alert> alerts;
@@ -28,7 +33,6 @@ public:
     std::optional<QString> chooseFileToSave(const FileChoice &choice) override;
     std::optional<QString> chooseFileToOpen(const FileChoice &choice) override;
     std::optional<QString> chooseFolder(const FileChoice &choice) override;
-    // Runs the work at once, on the caller's thread.
     bool runWithProgress(const QString &text, const std::function<void()> &work) override;
 
     // The texts of the alerts shown, for short assertions.
