@@ -72,6 +72,10 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     , model_(new RecordsTableModel(presenter.records(), this))
 {
     setObjectName(QStringLiteral("recordsView"));
+    // Made in the order they are read, which is the order Tab runs through them: filter bar, list,
+    // form, buttons.
+    filterBar_ = makeFilterBar();
+    periodBar_ = makePeriodBar();
     table_ = named(new QTableView(this), Localization::text("RECORDS_LIST"));
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -103,7 +107,10 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
 
     panels_ = new QStackedWidget(this);
     panels_->addWidget(makeForm());
-    panels_->addWidget(named(new QLabel(Localization::text("RECORDS_NOTHING_SELECTED"), this), {}));
+    auto *nothingSelected = named(new QLabel(Localization::text("RECORDS_NOTHING_SELECTED"), this), {});
+    nothingSelected->setWordWrap(true);
+    nothingSelected->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    panels_->addWidget(nothingSelected);
     auto *split = new QSplitter(this);
     split->addWidget(table_);
     split->addWidget(panels_);
@@ -113,18 +120,18 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     split->setStretchFactor(1, 0);
     split->setChildrenCollapsible(false);
     split->setSizes({1000, panels_->minimumSizeHint().width()});
+    footer_ = makeFooter();
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(filterBar_ = makeFilterBar());
-    layout->addWidget(periodBar_ = makePeriodBar());
+    layout->addWidget(filterBar_);
+    layout->addWidget(periodBar_);
     periodError_ = new QLabel(this);
     periodError_->setObjectName(QStringLiteral("periodError"));
     periodError_->setWordWrap(true);
     periodError_->hide(); // shown with a refusal only
     layout->addWidget(periodError_);
     layout->addWidget(split, 1);
-    layout->addWidget(footer_ = makeFooter());
-    orderTabs();
+    layout->addWidget(footer_);
 
     auto *remove = new QShortcut(QKeySequence::Delete, table_);
     connect(remove, &QShortcut::activated, this, [this] { presenter_.deleteButtonPressed(); });
@@ -140,21 +147,6 @@ RecordsView::~RecordsView()
 {
     for (QObject *part : findChildren<QObject *>())
         part->disconnect(this);
-}
-
-void RecordsView::orderTabs()
-{
-    std::vector<QWidget *> order;
-    for (QWidget *section :
-        std::initializer_list<QWidget *>{filterBar_, periodBar_, table_, panels_, footer_}) {
-        if (section->focusPolicy() & Qt::TabFocus)
-            order.push_back(section);
-        for (QWidget *next = section->nextInFocusChain(); next != section; next = next->nextInFocusChain())
-            if (section->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
-                order.push_back(next);
-    }
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget *RecordsView::makeFilterBar()
@@ -246,6 +238,9 @@ QWidget *RecordsView::makeForm()
         connect(field, &DateTimeField::refused, this, [this](const Error &refusal) { report(refusal); });
     job_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFTRAG"));
     task_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFGABE"));
+    // Long names do not widen the form at the list's cost; the open list shows them whole.
+    for (QComboBox *choice : {job_, task_})
+        choice->setMinimumWidth(choice->fontMetrics().averageCharWidth() * 16);
     connect(job_, &QComboBox::activated, this, [this](int index) {
         const std::vector<RecordFormPresenter::Item> items = form_.jobItems();
         if (std::size_t(index) < items.size())
@@ -338,7 +333,6 @@ void RecordsView::setExportPanel(QWidget *panel)
 {
     exportPanel_ = panel;
     panels_->addWidget(panel);
-    orderTabs();
     refresh();
 }
 

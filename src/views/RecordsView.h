@@ -44,8 +44,6 @@ private:
     QWidget *makePeriodBar();
     QWidget *makeForm();
     QWidget *makeFooter();
-    // The focus chain in the order the view is read: filter bar, list, form, buttons.
-    void orderTabs();
     // Hands every field's unfinished text to the form's record; false when one was refused.
     bool handOverTyped();
     void refreshFilters();
