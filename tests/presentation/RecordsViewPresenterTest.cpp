@@ -152,9 +152,9 @@ TEST_F(RecordsViewPresenterTest, ANewRecordUnderEveryFilterIsListedSelectedAndSa
         OLAuftrag *job;
         OLAufgabe *task;
     } cases[] = {
-        {Level::client, "Acme Corp", nullptr, nullptr},
         {Level::job, "Website", site, nullptr},
         {Level::task, "Design", site, design},
+        {Level::client, "Acme Corp", nullptr, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
