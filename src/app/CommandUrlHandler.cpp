@@ -33,6 +33,8 @@ void CommandUrlHandler::receive(const std::optional<QString> &url)
 void CommandUrlHandler::carryOut(const std::optional<QString> &url)
 {
     window_->bringToFront();
+    // What is being typed goes to its object before the command changes anything, taken or refused.
+    static_cast<void>(window_->commitEditing());
     const std::optional<CommandUrl::Parsed> parsed = url ? CommandUrl::parse(*url) : std::nullopt;
     const std::optional<CommandUrl::Command> command = parsed ? CommandUrl::command(*parsed) : std::nullopt;
     if (!command)

@@ -20,8 +20,8 @@ public:
     virtual ~ShellWindow() = default;
     virtual void bringToFront() = 0;
     // Hands what is being typed in a field to its object before the shell saves (at quit and in
-    // saveChanges); false when the field holds what cannot be taken, and the shell then asks before
-    // quitting.
+    // saveChanges) and before a command URL is carried out; false when the field holds what cannot
+    // be taken, and the shell then asks before quitting.
     virtual bool commitEditing() = 0;
     virtual void showSyncIndicator() = 0;
     virtual void hideSyncIndicator() = 0;

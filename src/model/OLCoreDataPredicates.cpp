@@ -101,9 +101,8 @@ enum class NameMatch { contained, equal };
 
 // The name formats are written with containment; the equal-name form tests the same names for
 // equality, with the same folding.
-QString nameFormat(const char *format, NameMatch match)
+QString nameFormat(QString text, NameMatch match)
 {
-    QString text = QString::fromLatin1(format);
     if (match == NameMatch::equal)
         text.replace(QStringLiteral("contains[cd]"), QStringLiteral("==[cd]"));
     return text;
@@ -112,13 +111,13 @@ QString nameFormat(const char *format, NameMatch match)
 Predicate namePredicate(const char *format, NameMatch match, const QString &name,
     bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte)
 {
-    return fixedPredicate(
-        nameFormat(format, match) + flagSuffixes(versteckeArchivierteObjekte, zeigeNurMarkierteObjekte),
+    return fixedPredicate(nameFormat(QString::fromLatin1(format), match)
+            + flagSuffixes(versteckeArchivierteObjekte, zeigeNurMarkierteObjekte),
         {name});
 }
 
 // The format for one combination of given names; the arguments follow the names in the order
-// client, job, task.
+// client, job, task. The client's clause comes first and may take its name more than once.
 struct NameCombination {
     bool client;
     bool job;
@@ -126,14 +125,19 @@ struct NameCombination {
     const char *format;
 };
 
+// "$client" in a record format: a record's client is its job's client; a record without a job has
+// only the client it was filed under (a new record made while the list shows one client), and that
+// one counts then.
+const QString recordClientPlaceholder = QStringLiteral("$client");
+const QString recordClientClause = QStringLiteral("((auftrag.auftraggeber.name contains[cd] %@) OR ((auftrag "
+                                                  "== nil) AND (auftraggeber.name contains[cd] %@)))");
+
 constexpr NameCombination recordNameCombinations[] = {
-    {true, true, true,
-        "(auftrag.auftraggeber.name contains[cd] %@) AND (auftrag.name contains[cd] %@) AND (aufgabe.name "
-        "contains[cd] %@)"},
+    {true, true, true, "$client AND (auftrag.name contains[cd] %@) AND (aufgabe.name contains[cd] %@)"},
     {false, true, true, "(auftrag.name contains[cd] %@) AND (aufgabe.name contains[cd] %@)"},
-    {true, true, false, "(auftrag.auftraggeber.name contains[cd] %@ ) AND (auftrag.name contains[cd] %@)"},
-    {true, false, true, "(auftrag.auftraggeber.name contains[cd] %@ ) AND (aufgabe.name contains[cd] %@)"},
-    {true, false, false, "(auftrag.auftraggeber.name contains[cd] %@ )"},
+    {true, true, false, "$client AND (auftrag.name contains[cd] %@)"},
+    {true, false, true, "$client AND (aufgabe.name contains[cd] %@)"},
+    {true, false, false, "$client"},
     {false, true, false, "(auftrag.name contains[cd] %@)"},
     {false, false, true, "(aufgabe.name contains[cd] %@)"},
 };
@@ -152,13 +156,19 @@ std::optional<Predicate> namesPredicate(std::span<const NameCombination> combina
         if (combination.client != client.has_value() || combination.job != job.has_value()
             || combination.task != task.has_value())
             continue;
+        const QString format = nameFormat(
+            QString::fromLatin1(combination.format).replace(recordClientPlaceholder, recordClientClause),
+            match);
+        // The client's name for each of its places, then the job's and the task's.
         std::vector<Value> arguments;
-        for (const std::optional<QString> *name : {&client, &job, &task}) {
+        if (client)
+            arguments.assign(
+                std::size_t(format.count(u"%@") - (job ? 1 : 0) - (task ? 1 : 0)), Value(*client));
+        for (const std::optional<QString> *name : {&job, &task}) {
             if (name->has_value())
                 arguments.emplace_back(**name);
         }
-        return fixedPredicate(nameFormat(combination.format, match)
-                + flagSuffixes(versteckeArchivierteObjekte, zeigeNurMarkierteObjekte),
+        return fixedPredicate(format + flagSuffixes(versteckeArchivierteObjekte, zeigeNurMarkierteObjekte),
             std::move(arguments));
     }
     return std::nullopt;

@@ -47,7 +47,8 @@ public:
         const QString &auftragName, bool versteckeArchivierteObjekte);
 
     // A name is given when present, even when it is the empty text; with no name at all there is no
-    // restriction, whatever the flags.
+    // restriction, whatever the flags. A record's client is its job's client, and for a record
+    // without a job the client it was filed under (`auftraggeber`).
     static std::optional<Predicate> predicateFuerAufgabenAuftraggeberNameIst(
         const std::optional<QString> &auftraggeberName, const std::optional<QString> &auftragName,
         bool versteckeArchivierteObjekte, bool zeigeNurMarkierteObjekte);

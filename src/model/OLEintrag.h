@@ -58,6 +58,9 @@ public:
     static Result<OLEintrag *> erstelleNeuenEintrag(QObject *sender, ObjectContext &context);
     static Result<OLEintrag *> erstelleNeuenEintragFuerAuftrag(
         OLAuftrag *auftrag, OLAufgabe *aufgabe, ObjectContext &context);
+    // The same, filed under the client too (a record without a job keeps its client this way).
+    static Result<OLEintrag *> erstelleNeuenEintragFuerAuftraggeber(
+        OLAuftraggeber *auftraggeber, OLAuftrag *auftrag, OLAufgabe *aufgabe, ObjectContext &context);
     // Ends a running record and returns it; for a stopped one, starts a new record on the same job
     // and task and returns that. Nothing for no record or one outside a context.
     static Result<OLEintrag *> startStopEintrag(OLEintrag *eintrag, bool mitPosition);

@@ -38,7 +38,14 @@ Result<OLEintrag *> OLEintrag::erstelleNeuenEintrag(QObject *, ObjectContext &co
 Result<OLEintrag *> OLEintrag::erstelleNeuenEintragFuerAuftrag(
     OLAuftrag *job, OLAufgabe *task, ObjectContext &context)
 {
+    return erstelleNeuenEintragFuerAuftraggeber(nullptr, job, task, context);
+}
+
+Result<OLEintrag *> OLEintrag::erstelleNeuenEintragFuerAuftraggeber(
+    OLAuftraggeber *client, OLAuftrag *job, OLAufgabe *task, ObjectContext &context)
+{
     OLEintrag *record = insertStartedNow(context);
+    record->setAuftraggeber(client);
     record->setAuftrag(job);
     record->setAufgabe(task);
     record->setzeAktuelleBeginnPosition();

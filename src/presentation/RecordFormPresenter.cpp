@@ -52,6 +52,11 @@ RecordFormPresenter::RecordFormPresenter(OLBenutzerEinstellungen &settings)
 {
 }
 
+bool RecordFormPresenter::showsStop() const
+{
+    return record_ && record_->stopZeit().has_value();
+}
+
 std::vector<RecordFormPresenter::Item> RecordFormPresenter::jobItems() const
 {
     if (!record_ || !record_->context())

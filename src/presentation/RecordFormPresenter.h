@@ -30,6 +30,8 @@ public:
     // at every refresh.
     void setRecord(OLEintrag *record) { record_ = record; }
     OLEintrag *record() const { return record_; }
+    // A running record has no stop yet: the form shows none, nor its label.
+    bool showsStop() const;
 
     // Every job, archived ones hidden as the setting says, by name; the last item means no job.
     std::vector<Item> jobItems() const;

@@ -26,34 +26,41 @@ bool RecordsViewPresenter::recordActionsOffered() const
     return displayPanelFor(records_) == DisplayPanel::form;
 }
 
+bool RecordsViewPresenter::stopActionsOffered() const
+{
+    const OLEintrag *record = selectedRecord();
+    return record && !record->stopZeit();
+}
+
 OLEintrag *RecordsViewPresenter::selectedRecord() const
 {
     const std::vector<ManagedObject *> selected = records_.selectedObjects();
     return recordActionsOffered() ? static_cast<OLEintrag *>(selected.front()) : nullptr;
 }
 
-// A new record is booked on what the filter dropdowns show, so that it stays in the list.
+// A new record is booked on what the filter dropdowns show, so that it stays in the list, in one
+// save: a task brings its own job, a job its own client.
 void RecordsViewPresenter::newButtonPressed()
 {
-    Result<OLEintrag *> made = OLEintrag::erstelleNeuenEintragMitDelegate(nullptr, mainContext());
+    if (!commitEditing())
+        return;
+    auto *task = static_cast<OLAufgabe *>(chosenObject(FilterLevel::task));
+    auto *job = task && task->auftrag() ? task->auftrag()
+                                        : static_cast<OLAuftrag *>(chosenObject(FilterLevel::job));
+    auto *client = job && job->auftraggeber()
+        ? job->auftraggeber()
+        : static_cast<OLAuftraggeber *>(chosenObject(FilterLevel::client));
+    Result<OLEintrag *> made
+        = OLEintrag::erstelleNeuenEintragFuerAuftraggeber(client, job, task, mainContext());
     if (!made)
         return; // the save-failure notice shows why; the record stays pending
-    OLEintrag *record = made.value();
-    if (records_.filterPredicate()) {
-        if (auto *client = static_cast<OLAuftraggeber *>(chosenObject(FilterLevel::client)))
-            record->setAuftraggeber(client);
-        if (auto *job = static_cast<OLAuftrag *>(chosenObject(FilterLevel::job)))
-            record->setAuftrag(job);
-        if (auto *task = static_cast<OLAufgabe *>(chosenObject(FilterLevel::task)))
-            record->setAufgabe(task);
-        saveIfChanged(mainContext());
-        setzeFilterPredicates();
-    }
-    selectRecord(record);
+    selectRecord(made.value());
 }
 
 void RecordsViewPresenter::duplicateButtonPressed()
 {
+    if (!commitEditing())
+        return;
     const std::vector<ManagedObject *> selected = records_.selectedObjects();
     if (selected.empty())
         return;
@@ -70,6 +77,8 @@ void RecordsViewPresenter::duplicateButtonPressed()
 // Each selected record flips on its own; the change is saved with the context's next save.
 void RecordsViewPresenter::markButtonPressed()
 {
+    if (!commitEditing())
+        return;
     for (ManagedObject *record : records_.selectedObjects())
         flipMarked(*static_cast<OLEintrag *>(record));
     tellView();
@@ -77,6 +86,8 @@ void RecordsViewPresenter::markButtonPressed()
 
 void RecordsViewPresenter::archiveButtonPressed()
 {
+    if (!commitEditing())
+        return;
     for (ManagedObject *record : records_.selectedObjects())
         flipArchived(*static_cast<OLEintrag *>(record));
     tellView();
@@ -84,14 +95,16 @@ void RecordsViewPresenter::archiveButtonPressed()
 
 void RecordsViewPresenter::deleteButtonPressed()
 {
+    if (!commitEditing())
+        return;
     WorkspaceViewPresenter::deleteButtonPressed(records_, deleteAlert());
 }
 
 void RecordsViewPresenter::stopButtonPressed()
 {
-    OLEintrag *record = selectedRecord();
-    if (!record || record->stopZeit())
+    if (!commitEditing() || !stopActionsOffered())
         return;
+    OLEintrag *record = selectedRecord();
     static_cast<void>(record->beendeZeitmessung()); // a failure reaches the save-failure notice
     selectRecord(record);
     tellView();
@@ -100,9 +113,9 @@ void RecordsViewPresenter::stopButtonPressed()
 // A running record becomes one of no length; saved with the context's next save.
 void RecordsViewPresenter::copyStartButtonPressed()
 {
-    OLEintrag *record = selectedRecord();
-    if (!record || record->stopZeit())
+    if (!commitEditing() || !stopActionsOffered())
         return;
+    OLEintrag *record = selectedRecord();
     record->setStopZeit(record->startZeit());
     totals_.reset(); // its duration is now nothing
     selectRecord(record);
@@ -111,6 +124,8 @@ void RecordsViewPresenter::copyStartButtonPressed()
 
 void RecordsViewPresenter::rowStartStopPressed(std::size_t row)
 {
+    if (!commitEditing())
+        return;
     const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
     if (row >= listed.size())
         return;
@@ -126,6 +141,8 @@ void RecordsViewPresenter::rowStartStopPressed(std::size_t row)
 // Unlike the buttons, marking and archiving from a row save at once.
 void RecordsViewPresenter::rowActionChosen(RowAction action, std::size_t row)
 {
+    if (!commitEditing())
+        return;
     const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
     if (row >= listed.size())
         return;

@@ -190,6 +190,8 @@ int RecordsViewPresenter::filterIndex(FilterLevel level)
 // A choice resets the dropdowns below it to any.
 void RecordsViewPresenter::filterChosenByUser(FilterLevel level, int index)
 {
+    if (!commitEditing())
+        return tellView();
     const std::vector<ManagedObject *> &items = filterList(level).arrangedObjects();
     ManagedObject *picked
         = index > 0 && std::size_t(index) <= items.size() ? items[std::size_t(index) - 1] : nullptr;
@@ -205,7 +207,7 @@ void RecordsViewPresenter::filterChosenByUser(FilterLevel level, int index)
 // The period buttons and pickers narrow the list; the totals follow it at once.
 void RecordsViewPresenter::periodChosenByUser(RecordsPeriod::Kind kind)
 {
-    if (!period_)
+    if (!period_ || !commitEditing())
         return;
     period_->choose(kind, Clock::now());
     refreshAfterFilterChange();
@@ -213,7 +215,7 @@ void RecordsViewPresenter::periodChosenByUser(RecordsPeriod::Kind kind)
 
 void RecordsViewPresenter::periodMovedByUser(int step)
 {
-    if (!period_)
+    if (!period_ || !commitEditing())
         return;
     period_->move(step, Clock::now());
     refreshAfterFilterChange();
@@ -221,7 +223,7 @@ void RecordsViewPresenter::periodMovedByUser(int step)
 
 void RecordsViewPresenter::filterStartEditedByUser(Timestamp start)
 {
-    if (!period_)
+    if (!period_ || !commitEditing())
         return;
     period_->editStart(start);
     refreshAfterFilterChange();
@@ -229,7 +231,7 @@ void RecordsViewPresenter::filterStartEditedByUser(Timestamp start)
 
 void RecordsViewPresenter::filterStopEditedByUser(Timestamp stop)
 {
-    if (!period_)
+    if (!period_ || !commitEditing())
         return;
     period_->editStop(stop);
     refreshAfterFilterChange();
@@ -241,8 +243,18 @@ void RecordsViewPresenter::refreshAfterFilterChange()
     tellView();
 }
 
+std::span<const RecordsViewPresenter::SortChoice> RecordsViewPresenter::sortChoices()
+{
+    static constexpr SortChoice choices[] = {{"RECORDS_SORT_START", 1}, {"RECORDS_SORT_STOP", 2},
+        {"RECORDS_SORT_DURATION", 3}, {"RECORDS_SORT_CLIENT", 4}, {"RECORDS_SORT_JOB", 5},
+        {"RECORDS_SORT_TASK", 6}, {"RECORDS_SORT_RATE", 7}, {"RECORDS_SORT_REVENUE", 8}};
+    return choices;
+}
+
 void RecordsViewPresenter::sortChosenByUser(int tag)
 {
+    if (!commitEditing())
+        return;
     records_.setSortDescriptors(SortTags::sortKeys(OLEintrag::entityName, tag));
     selectLastRecord();
 }
@@ -281,9 +293,23 @@ void RecordsViewPresenter::selectLastRecord()
 
 void RecordsViewPresenter::setExportViewMode(bool on)
 {
+    // The export view selects nothing: what is typed goes to its record first, taken or not.
+    static_cast<void>(commitEditing());
     exportViewMode_ = on;
     selectLastRecord();
     tellView();
+}
+
+void RecordsViewPresenter::rowsSelectedByUser(std::span<ManagedObject *const> rows)
+{
+    if (!commitEditing())
+        return tellView(); // the list shows the record whose field refused what was typed
+    records_.setSelectedObjects(rows);
+}
+
+bool RecordsViewPresenter::commitEditing()
+{
+    return !handOverTyped_ || handOverTyped_();
 }
 
 void RecordsViewPresenter::selectRecord(OLEintrag *record)

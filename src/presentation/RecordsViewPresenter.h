@@ -10,7 +10,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 class OLEintrag;
 
@@ -45,6 +48,13 @@ public:
     void filterStartEditedByUser(Timestamp start);
     void filterStopEditedByUser(Timestamp stop);
 
+    // The sort dropdown's items in their order, each with its tag; the first is the list's first
+    // order.
+    struct SortChoice {
+        const char *titleKey;
+        int tag;
+    };
+    static std::span<const SortChoice> sortChoices();
     // The sort dropdown's tag (2 to 8; any other: start, then stop).
     void sortChosenByUser(int tag);
 
@@ -62,7 +72,17 @@ public:
     // What the selection allows: duplicate, mark, archive and delete need a selected record; stop
     // and copy-start a running one.
     bool recordActionsOffered() const;
+    bool stopActionsOffered() const;
     OLEintrag *selectedRecord() const;
+    // The rows the user picked in the list.
+    void rowsSelectedByUser(std::span<ManagedObject *const> rows);
+
+    // What is typed in the form belongs to the record it was typed for: the view hands it over
+    // through `handOver` (false when a field holds what cannot be a value). Every command of the
+    // view calls it first, before the selection or the list can change, and goes ahead only when
+    // everything typed was taken; so does the shell before it saves.
+    void setTypedTextHandler(std::function<bool()> handOver) { handOverTyped_ = std::move(handOver); }
+    bool commitEditing() override;
 
     // The view has no help layer of its own yet.
     bool hasHelpLayer() const override { return false; }
@@ -121,4 +141,5 @@ private:
     };
     mutable std::optional<CachedTotals> totals_;
     bool exportViewMode_ = false;
+    std::function<bool()> handOverTyped_;
 };

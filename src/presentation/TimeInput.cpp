@@ -69,4 +69,11 @@ QDate dayOf(Timestamp t)
     return QDate(local.year, local.month, local.day);
 }
 
+Qt::DayOfWeek firstDayOfWeek()
+{
+    // 1 Sunday ... 7 Saturday, to Qt's 1 Monday ... 7 Sunday.
+    const int first = WorkingCalendar::firstWeekday();
+    return static_cast<Qt::DayOfWeek>(first == 1 ? 7 : first - 1);
+}
+
 } // namespace TimeInput

@@ -26,4 +26,7 @@ Timestamp onDay(QDate day, Timestamp shown, Precision precision);
 // The day a moment falls on, for the calendar to show.
 QDate dayOf(Timestamp t);
 
+// The day the calendar's weeks begin on: the working calendar's.
+Qt::DayOfWeek firstDayOfWeek();
+
 } // namespace TimeInput

@@ -25,6 +25,8 @@ void WorkspaceViewPresenter::pageWillAppear()
 
 void WorkspaceViewPresenter::pageWillDisappear()
 {
+    // Leaving the view ends what is typed in it, taken or refused.
+    static_cast<void>(commitEditing());
     if (saveToken_) {
         mainContext_.removeDidSaveObserver(*saveToken_);
         saveToken_.reset();
@@ -45,6 +47,8 @@ void WorkspaceViewPresenter::readBoxesFromSettings()
 
 void WorkspaceViewPresenter::hideArchivedChangedByUser(bool on)
 {
+    if (!commitEditing())
+        return tellView();
     settings_.setVersteckeArchivierteObjekte(on);
     if (Status saved = settings_.sichereBenutzerEinstellungen(); !saved)
         dialogs_.presentError(saved.error());
@@ -54,6 +58,8 @@ void WorkspaceViewPresenter::hideArchivedChangedByUser(bool on)
 
 void WorkspaceViewPresenter::onlyMarkedChangedByUser(bool on)
 {
+    if (!commitEditing())
+        return tellView();
     onlyMarked_ = on;
     setzeFilterPredicates();
     updateView();

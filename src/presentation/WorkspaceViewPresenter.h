@@ -23,7 +23,8 @@ public:
 
     // Refreshes, then follows every save of the main context until the view is left.
     void pageWillAppear() override;
-    // Stops following the saves and saves what the view left unsaved (marks, archive flags).
+    // Hands over what is typed (commitEditing), stops following the saves and saves what the view
+    // left unsaved (marks, archive flags).
     void pageWillDisappear() override;
     bool isShown() const { return saveToken_.has_value(); }
 
@@ -36,7 +37,8 @@ public:
     bool hideArchivedBox() const { return hideArchived_; }
     bool onlyMarkedBox() const { return onlyMarked_; }
     // The user's clicks: the hide-archived state is a setting shared by every view and saved at
-    // once; the only-marked state belongs to this view and is not stored.
+    // once; the only-marked state belongs to this view and is not stored. Like every command, each
+    // first hands over what is typed, and does nothing when that is refused.
     void hideArchivedChangedByUser(bool on);
     void onlyMarkedChangedByUser(bool on);
     // Builds the list's predicates from the boxes and the view's own filters.

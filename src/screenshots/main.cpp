@@ -101,8 +101,8 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
     QApplication::setPalette(shot.dark ? darkPalette() : QApplication::style()->standardPalette());
     settings.setBackgroundColor(shot.appColor);
     NoSaveFailures saveFailures;
+    // At the size the window first opens with on the screen (scripts/screenshots: 1366x768).
     MainWindow window(host, settings, sync, saveFailures);
-    window.resize(1000, 700);
     window.show();
     if (shot.tag >= 0)
         window.buttonBarPresenter().selectTab(shot.tag);

@@ -182,6 +182,13 @@ int weekday(Timestamp t)
     return field(calendarAt(t), UCAL_DAY_OF_WEEK);
 }
 
+int firstWeekday()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCalendarDaysOfWeek first = calendar().getFirstDayOfWeek(status);
+    return U_SUCCESS(status) ? int(first) : int(UCAL_MONDAY);
+}
+
 Timestamp timestampFrom(const LocalDateTime &local)
 {
     icu::GregorianCalendar &c = calendar();

@@ -23,6 +23,8 @@ LocalDateTime components(Timestamp t);
 
 // 1 Sunday, 2 Monday ... 7 Saturday.
 int weekday(Timestamp t);
+// The weekday weeks begin on, numbered as weekday() numbers them.
+int firstWeekday();
 
 // The moment the local wall clock shows the given date and time. A wall time that daylight saving skips
 // becomes the first moment after the gap; a wall time that occurs twice is its earlier occurrence.

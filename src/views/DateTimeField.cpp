@@ -27,7 +27,7 @@ DateTimeField::DateTimeField(TimeInput::Precision precision, const QString &acce
     setFocusProxy(edit_);
     setAccessibleName(accessibleName);
 
-    connect(edit_, &QLineEdit::editingFinished, this, &DateTimeField::textFinished);
+    connect(edit_, &QLineEdit::editingFinished, this, &DateTimeField::finishEditing);
     connect(calendarButton_, &QToolButton::clicked, this, &DateTimeField::openCalendar);
     display(shown_);
 }
@@ -41,6 +41,8 @@ QCalendarWidget *DateTimeField::calendar()
     calendar_ = new QCalendarWidget(this);
     calendar_->setWindowFlags(Qt::Popup);
     calendar_->setAccessibleName(calendarButton_->accessibleName());
+    // Weeks begin on the working calendar's first day, as the week filter's do.
+    calendar_->setFirstDayOfWeek(TimeInput::firstDayOfWeek());
     // A click picks a day; Enter on the keyboard does too.
     connect(calendar_, &QCalendarWidget::clicked, this, &DateTimeField::dayPicked);
     connect(calendar_, &QCalendarWidget::activated, this, &DateTimeField::dayPicked);
@@ -72,8 +74,13 @@ void DateTimeField::display(Timestamp t)
     edit_->setModified(false);
 }
 
+bool DateTimeField::isBeingEdited() const
+{
+    return edit_->isModified();
+}
+
 // Leaving the field also ends an edit; an untouched text is no edit.
-void DateTimeField::textFinished()
+void DateTimeField::finishEditing()
 {
     if (!edit_->isModified())
         return;

@@ -19,6 +19,10 @@ public:
     DateTimeField(TimeInput::Precision precision, const QString &accessibleName, QWidget *parent = nullptr);
 
     void setTimestamp(Timestamp t);
+    // Ends a typed edit now, as leaving the field does; nothing when nothing was typed.
+    void finishEditing();
+    // Text typed that is not finished yet.
+    bool isBeingEdited() const;
 
     QLineEdit *lineEdit() const { return edit_; }
     QToolButton *calendarButton() const { return calendarButton_; }
@@ -29,7 +33,6 @@ Q_SIGNALS:
     void refused(const Error &error);
 
 private:
-    void textFinished();
     void openCalendar();
     void dayPicked(QDate day);
     void display(Timestamp t);

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -283,12 +284,15 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+// The view first, so that a text it refuses is told as refused; then the focused field is left,
+// which ends what other views take as a field is left.
 bool MainWindow::commitEditing()
 {
+    WorkspacePage *page = barPresenter_->currentPage();
+    const bool taken = !page || page->commitEditing();
     if (QWidget *focused = focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    WorkspacePage *page = barPresenter_->currentPage();
-    return !page || page->commitEditing();
+    return taken;
 }
 
 void MainWindow::showSyncIndicator()
@@ -335,6 +339,13 @@ void MainWindow::followAppearance()
         bar_->refresh();
 }
 
+// Wide enough for the records list's columns beside the form, within a 1366x768 screen once the
+// desktop's panel and the window's frame are taken off; a smaller screen gets what it has.
+QSize MainWindow::firstSize(QSize available)
+{
+    return QSize(1320, 680).boundedTo(available - QSize(16, 48));
+}
+
 QString MainWindow::geometryFile() const
 {
     return QFileInfo(settings_.filePath()).dir().filePath(QStringLiteral("chronell-window.conf"));
@@ -350,5 +361,5 @@ void MainWindow::restoreSavedGeometry()
 {
     QSettings file(geometryFile(), QSettings::IniFormat);
     if (!restoreGeometry(file.value(QStringLiteral("geometry")).toByteArray()))
-        resize(980, 680);
+        resize(firstSize(screen() ? screen()->availableSize() : QSize(1366, 768)));
 }

@@ -58,6 +58,9 @@ public:
     void hideSyncIndicator() override;
     ViewCommands &viewCommands() override;
 
+    // The size the window opens with the first time, on a screen of which `available` is free.
+    static QSize firstSize(QSize available);
+
     ButtonBarPresenter &buttonBarPresenter() const { return *barPresenter_; }
     Dialogs &dialogs() const;
 

@@ -4,11 +4,11 @@
 #include "model/OLAuftrag.h"
 #include "model/OLEintrag.h"
 #include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordsTableModel.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "util/Localization.h"
 #include "views/DateTimeField.h"
 #include "views/RecordRowButtonDelegate.h"
-#include "views/RecordsTableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +72,10 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     , model_(new RecordsTableModel(presenter.records(), this))
 {
     setObjectName(QStringLiteral("recordsView"));
+    // Made in the order they are read, which is the order Tab runs through them: filter bar, list,
+    // form, buttons.
+    filterBar_ = makeFilterBar();
+    periodBar_ = makePeriodBar();
     table_ = named(new QTableView(this), Localization::text("RECORDS_LIST"));
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -80,6 +86,9 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     // values computed and laid out.
     table_->horizontalHeader()->setResizeContentsPrecision(30);
     table_->setWordWrap(false);
+    // Tab leaves the list; the arrow keys move between its rows.
+    table_->setTabKeyNavigation(false);
+    table_->installEventFilter(this);
     table_->setCornerButtonEnabled(false);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setItemDelegateForColumn(RecordsTableModel::startStopColumn(),
@@ -93,29 +102,36 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
         for (const QModelIndex &row : table_->selectionModel()->selectedRows())
             if (std::size_t(row.row()) < rows.size())
                 picked.push_back(rows[std::size_t(row.row())]);
-        presenter_.records().setSelectedObjects(picked);
+        presenter_.rowsSelectedByUser(picked);
     });
 
     panels_ = new QStackedWidget(this);
     panels_->addWidget(makeForm());
-    panels_->addWidget(named(new QLabel(Localization::text("RECORDS_NOTHING_SELECTED"), this), {}));
+    auto *nothingSelected = named(new QLabel(Localization::text("RECORDS_NOTHING_SELECTED"), this), {});
+    nothingSelected->setWordWrap(true);
+    nothingSelected->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    panels_->addWidget(nothingSelected);
     auto *split = new QSplitter(this);
     split->addWidget(table_);
     split->addWidget(panels_);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    split->setSizes({700, 300});
+    // The list gets the room: its columns up to the row's button fit beside a form of its own
+    // width, and a wider window widens the list.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setChildrenCollapsible(false);
+    split->setSizes({1000, panels_->minimumSizeHint().width()});
+    footer_ = makeFooter();
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(makeFilterBar());
-    layout->addWidget(makePeriodBar());
+    layout->addWidget(filterBar_);
+    layout->addWidget(periodBar_);
     periodError_ = new QLabel(this);
     periodError_->setObjectName(QStringLiteral("periodError"));
     periodError_->setWordWrap(true);
     periodError_->hide(); // shown with a refusal only
     layout->addWidget(periodError_);
     layout->addWidget(split, 1);
-    layout->addWidget(makeFooter());
+    layout->addWidget(footer_);
 
     auto *remove = new QShortcut(QKeySequence::Delete, table_);
     connect(remove, &QShortcut::activated, this, [this] { presenter_.deleteButtonPressed(); });
@@ -123,6 +139,14 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     connect(duplicate, &QShortcut::activated, this, [this] { presenter_.duplicateButtonPressed(); });
 
     presenter_.setViewObserver([this] { refresh(); });
+    presenter_.setTypedTextHandler([this] { return handOverTyped(); });
+}
+
+// A field left as the window closes must not reach a view that is being destroyed.
+RecordsView::~RecordsView()
+{
+    for (QObject *part : findChildren<QObject *>())
+        part->disconnect(this);
 }
 
 QWidget *RecordsView::makeFilterBar()
@@ -147,13 +171,8 @@ QWidget *RecordsView::makeFilterBar()
     connect(hideArchived_, &QCheckBox::clicked, this,
         [this](bool on) { presenter_.hideArchivedChangedByUser(on); });
     sort_ = named(new QComboBox(bar), Localization::text("RECORDS_SORT"));
-    // The sort choices by their tags; the first item is the list's first order.
-    static constexpr std::pair<const char *, int> sortItems[]
-        = {{"RECORDS_SORT_START", 1}, {"RECORDS_SORT_STOP", 2}, {"RECORDS_SORT_DURATION", 3},
-            {"RECORDS_SORT_CLIENT", 4}, {"RECORDS_SORT_JOB", 5}, {"RECORDS_SORT_TASK", 6},
-            {"RECORDS_SORT_RATE", 7}, {"RECORDS_SORT_REVENUE", 8}};
-    for (const auto &[key, tag] : sortItems)
-        sort_->addItem(Localization::text(key), tag);
+    for (const RecordsViewPresenter::SortChoice &choice : RecordsViewPresenter::sortChoices())
+        sort_->addItem(Localization::text(choice.titleKey), choice.tag);
     connect(sort_, &QComboBox::activated, this,
         [this](int index) { presenter_.sortChosenByUser(sort_->itemData(index).toInt()); });
     row->addWidget(onlyMarked_);
@@ -206,7 +225,7 @@ QWidget *RecordsView::makePeriodBar()
 QWidget *RecordsView::makeForm()
 {
     auto *box = new QWidget(this);
-    auto *layout = new QFormLayout(box);
+    auto *layout = formLayout_ = new QFormLayout(box);
     start_ = new DateTimeField(
         TimeInput::Precision::minute, Localization::text("CSV_EXPORT_SPALTE_STARTZEIT"), box);
     stop_ = new DateTimeField(
@@ -219,6 +238,9 @@ QWidget *RecordsView::makeForm()
         connect(field, &DateTimeField::refused, this, [this](const Error &refusal) { report(refusal); });
     job_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFTRAG"));
     task_ = named(new QComboBox(box), Localization::text("CSV_EXPORT_SPALTE_AUFGABE"));
+    // Long names do not widen the form at the list's cost; the open list shows them whole.
+    for (QComboBox *choice : {job_, task_})
+        choice->setMinimumWidth(choice->fontMetrics().averageCharWidth() * 16);
     connect(job_, &QComboBox::activated, this, [this](int index) {
         const std::vector<RecordFormPresenter::Item> items = form_.jobItems();
         if (std::size_t(index) < items.size())
@@ -234,38 +256,28 @@ QWidget *RecordsView::makeForm()
     layout->addRow(job_->accessibleName(), job_);
     layout->addRow(task_->accessibleName(), task_);
 
+    // Surcharge and deduction each have a row for the amount and one for its type, so that every
+    // control has the label of its row.
     static constexpr const char *amountKeys[]
         = {"CSV_EXPORT_SPALTE_STUNDENSATZ", "RECORDS_SURCHARGE", "RECORDS_DEDUCTION"};
+    static constexpr const char *typeKeys[] = {"RECORDS_SURCHARGE_TYPE", "RECORDS_DEDUCTION_TYPE"};
     for (std::size_t i = 0; i < std::size(amounts); ++i) {
         amounts_[i] = named(new QLineEdit(box), Localization::text(amountKeys[i]));
         amounts_[i]->setPlaceholderText(Localization::text("RECORDS_INHERITED"));
-        connect(amounts_[i], &QLineEdit::editingFinished, this, [this, i] {
-            if (!amounts_[i]->isModified())
-                return;
-            amounts_[i]->setModified(false);
-            report(form_.amountEditedByUser(amounts[i], amounts_[i]->text()));
-        });
-        auto *row = new QHBoxLayout;
-        row->addWidget(amounts_[i], 1);
+        connect(amounts_[i], &QLineEdit::editingFinished, this, [this, i] { amountFinished(i); });
+        layout->addRow(amounts_[i]->accessibleName(), amounts_[i]);
         if (i > 0) {
             QComboBox *&type = types_[i - 1];
-            type = named(new QComboBox(box),
-                Localization::text(amountKeys[i]) + QLatin1Char(' ') + Localization::text("RECORDS_TYPE"));
+            type = named(new QComboBox(box), Localization::text(typeKeys[i - 1]));
             type->addItems(
                 {Localization::text("RECORDS_TYPE_MONEY"), Localization::text("RECORDS_TYPE_MINUTES")});
             connect(type, &QComboBox::activated, this,
                 [this, i](int segment) { report(form_.typeChosenByUser(amounts[i], segment)); });
-            row->addWidget(type);
+            layout->addRow(type->accessibleName(), type);
         }
-        layout->addRow(amounts_[i]->accessibleName(), row);
     }
     note_ = named(new QLineEdit(box), Localization::text("CSV_EXPORT_SPALTE_NOTIZ"));
-    connect(note_, &QLineEdit::editingFinished, this, [this] {
-        if (note_->isModified()) {
-            note_->setModified(false);
-            report(form_.noteEditedByUser(note_->text()));
-        }
-    });
+    connect(note_, &QLineEdit::editingFinished, this, &RecordsView::noteFinished);
     layout->addRow(note_->accessibleName(), note_);
     stopButton_ = button("RECORDS_STOP", box);
     copyStartButton_ = button("RECORDS_COPY_START", box);
@@ -287,26 +299,33 @@ QWidget *RecordsView::makeFooter()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    totalDuration_ = named(new QLabel(bar), Localization::text("RECORDS_TOTAL_DURATION"));
+    for (auto [figure, key] : {std::pair(&totalDuration_, "RECORDS_TOTAL_DURATION"),
+             std::pair(&totalRevenue_, "RECORDS_TOTAL_REVENUE")}) {
+        auto *caption = new QLabel(Localization::text(key) + QLatin1Char(':'), bar);
+        *figure = new QLabel(bar);
+        (*figure)->setObjectName(QString::fromLatin1(key));
+        (*figure)->setAccessibleDescription(Localization::text(key));
+        (*figure)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        caption->setBuddy(*figure);
+        row->addWidget(caption);
+        row->addWidget(*figure);
+        row->addSpacing(12);
+    }
     totalDuration_->installEventFilter(this);
-    totalRevenue_ = named(new QLabel(bar), Localization::text("RECORDS_TOTAL_REVENUE"));
-    row->addWidget(totalDuration_);
-    row->addWidget(totalRevenue_);
     row->addStretch();
-    QPushButton *add = newButton_ = button("RECORDS_NEW", bar);
-    connect(add, &QPushButton::clicked, this, [this] { presenter_.newButtonPressed(); });
     static constexpr const char *keys[] = {"BUTTON_TITLE_DUPLIZIEREN", "BUTTON_TITLE_MARKIEREN",
         "BUTTON_TITLE_ARCHIVIEREN", "BUTTON_TITLE_DELETE"};
-    void (RecordsViewPresenter::*const actions[])()
-        = {&RecordsViewPresenter::duplicateButtonPressed, &RecordsViewPresenter::markButtonPressed,
-            &RecordsViewPresenter::archiveButtonPressed, &RecordsViewPresenter::deleteButtonPressed};
+    const std::function<void()> actions[]
+        = {[this] { presenter_.duplicateButtonPressed(); }, [this] { presenter_.markButtonPressed(); },
+            [this] { presenter_.archiveButtonPressed(); }, [this] { presenter_.deleteButtonPressed(); }};
     for (std::size_t i = 0; i < std::size(keys); ++i) {
         recordButtons_[i] = button(keys[i], bar);
-        connect(recordButtons_[i], &QPushButton::clicked, this,
-            [this, action = actions[i]] { (presenter_.*action)(); });
+        connect(recordButtons_[i], &QPushButton::clicked, this, actions[i]);
         row->addWidget(recordButtons_[i]);
     }
-    row->addWidget(add);
+    newButton_ = button("RECORDS_NEW", bar);
+    connect(newButton_, &QPushButton::clicked, this, [this] { presenter_.newButtonPressed(); });
+    row->addWidget(newButton_);
     return bar;
 }
 
@@ -363,14 +382,19 @@ void RecordsView::refreshList()
     }
     // Vertically only: a click on a row's button must not scroll the button away under it.
     if (const std::size_t first = presenter_.records().selectionIndex(); first < rows.size()) {
+        // The arrow keys move on from the selected row.
+        table_->selectionModel()->setCurrentIndex(
+            model_->index(int(first), 0), QItemSelectionModel::NoUpdate);
         const int across = table_->horizontalScrollBar()->value();
         table_->scrollTo(model_->index(int(first), 0));
         table_->horizontalScrollBar()->setValue(across);
     }
     table_->viewport()->update();
     // The export view lists what the exports take: no row to choose, no order but the layout's.
+    // The list stays enabled, so that it scrolls to every column.
     const bool exporting = presenter_.isInExportViewMode();
-    table_->setEnabled(!exporting);
+    table_->setSelectionMode(
+        exporting ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection);
     sort_->setVisible(!exporting);
     newButton_->setVisible(!exporting);
     for (QPushButton *action : recordButtons_)
@@ -394,6 +418,13 @@ void RecordsView::refreshTotals()
 
 bool RecordsView::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the list as Tab and Shift+Tab do.
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && (key->modifiers() & Qt::ControlModifier))
+            return focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+    }
     if (watched == totalDuration_ && event->type() == QEvent::Paint && totalsPending_ && !totalsQueued_) {
         totalsQueued_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -410,13 +441,15 @@ bool RecordsView::eventFilter(QObject *watched, QEvent *event)
 
 void RecordsView::showTotals(const QString &hours, const QString &revenue)
 {
-    totalDuration_->setText(Localization::text("RECORDS_TOTAL_DURATION") + QStringLiteral(": ") + hours);
-    totalRevenue_->setText(Localization::text("RECORDS_TOTAL_REVENUE") + QStringLiteral(": ") + revenue);
+    totalDuration_->setText(hours);
+    totalRevenue_->setText(revenue);
 }
 
 void RecordsView::refreshForm()
 {
     OLEintrag *record = presenter_.selectedRecord();
+    // Text typed for the record shown stays while it is shown; another record shows its own values.
+    const bool sameRecord = record == form_.record();
     form_.setRecord(record);
     if (exportPanel_ && presenter_.isInExportViewMode()) {
         panels_->setCurrentWidget(exportPanel_);
@@ -430,9 +463,11 @@ void RecordsView::refreshForm()
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QWidget *control : quiet)
         blockers.push_back(std::make_unique<QSignalBlocker>(control));
-    start_->setTimestamp(record->startZeit().value_or(Timestamp()));
-    stop_->setVisible(record->stopZeit().has_value());
-    stop_->setTimestamp(record->stopZeit().value_or(Timestamp()));
+    if (!sameRecord || !start_->isBeingEdited())
+        start_->setTimestamp(record->startZeit().value_or(Timestamp()));
+    formLayout_->setRowVisible(stop_, form_.showsStop());
+    if (!sameRecord || !stop_->isBeingEdited())
+        stop_->setTimestamp(record->stopZeit().value_or(Timestamp()));
     const std::vector<RecordFormPresenter::Item> jobs = form_.jobItems();
     const std::vector<RecordFormPresenter::Item> tasks = form_.taskItems();
     setItems(
@@ -440,18 +475,50 @@ void RecordsView::refreshForm()
     setItems(
         task_, RecordFormPresenter::titlesOf(tasks), RecordFormPresenter::indexOf(tasks, record->aufgabe()));
     for (std::size_t i = 0; i < std::size(amounts); ++i)
-        if (!amounts_[i]->hasFocus())
+        if (!sameRecord || !amounts_[i]->isModified())
             amounts_[i]->setText(form_.amountText(amounts[i]));
     types_[0]->setCurrentIndex(form_.typeSegment(Amount::surcharge));
     types_[1]->setCurrentIndex(form_.typeSegment(Amount::deduction));
-    if (!note_->hasFocus())
+    if (!sameRecord || !note_->isModified())
         note_->setText(record->notiz());
-    stopButton_->setEnabled(!record->stopZeit());
-    copyStartButton_->setEnabled(!record->stopZeit());
+    stopButton_->setEnabled(presenter_.stopActionsOffered());
+    copyStartButton_->setEnabled(presenter_.stopActionsOffered());
+}
+
+void RecordsView::noteFinished()
+{
+    if (!note_->isModified())
+        return;
+    note_->setModified(false);
+    report(form_.noteEditedByUser(note_->text()));
+}
+
+void RecordsView::amountFinished(std::size_t index)
+{
+    QLineEdit *field = amounts_[index];
+    if (!field->isModified())
+        return;
+    field->setModified(false);
+    report(form_.amountEditedByUser(amounts[index], field->text()));
+}
+
+// The form still shows the record the text was typed for: the presenter asks before it changes
+// the selection.
+bool RecordsView::handOverTyped()
+{
+    editRefused_ = false;
+    noteFinished();
+    for (std::size_t i = 0; i < std::size(amounts); ++i)
+        amountFinished(i);
+    start_->finishEditing();
+    stop_->finishEditing();
+    return !editRefused_;
 }
 
 void RecordsView::report(const Status &edited)
 {
+    if (!edited)
+        editRefused_ = true;
     formError_->setText(edited ? QString() : edited.error().message);
     // A refused edit shows the record's value again.
     refreshForm();
@@ -460,7 +527,7 @@ void RecordsView::report(const Status &edited)
 void RecordsView::showContextMenu(const QPoint &position)
 {
     const QModelIndex row = table_->indexAt(position);
-    if (!row.isValid())
+    if (!row.isValid() || presenter_.isInExportViewMode())
         return;
     QMenu menu(this);
     static constexpr std::pair<const char *, RecordsViewPresenter::RowAction> items[]

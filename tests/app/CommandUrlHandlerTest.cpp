@@ -135,6 +135,24 @@ TEST_F(CommandUrlHandlerTest, RequestsBeforeTheWindowWaitForItInOrder)
     EXPECT_EQ(running->stopZeit(), localTime(2024, 3, 7, 10, 15));
 }
 
+// What the user is typing goes to its record before a command changes the records, taken or
+// refused: the command is carried out either way.
+TEST_F(CommandUrlHandlerTest, EveryCommandFirstHandsOverWhatIsBeingTyped)
+{
+    handler.setWindow(window);
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "refused");
+        running->setStopZeit(std::nullopt);
+        ASSERT_TRUE(context().save());
+        window.editsCommit = taken;
+        std::vector<bool> runningAtHandOver;
+        window.whileCommitting = [&] { runningAtHandOver.push_back(!running->stopZeit()); };
+        handler.receive(startStop + "?" + running->uniqueIdentifier());
+        EXPECT_EQ(runningAtHandOver, std::vector<bool>{true}) << "handed over before the record stopped";
+        EXPECT_TRUE(running->stopZeit());
+    }
+}
+
 TEST_F(CommandUrlHandlerTest, ARecordStartedByUrlThatCannotBeSavedIsReportedAndStaysPending)
 {
     SaveFailureNotice notice(context(), store.path());

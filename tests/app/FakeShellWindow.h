@@ -4,15 +4,24 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // A main window that records every request as a line: "bringToFront", "startChronell",
 // "showSyncIndicator", ...
 class FakeShellWindow final : public ShellWindow, private ViewCommands {
 public:
     QStringList requests;
     bool editsCommit = true;
+    std::function<void()> whileCommitting;
 
     void bringToFront() override { requests << QStringLiteral("bringToFront"); }
-    bool commitEditing() override { return editsCommit; }
+    // Runs `whileCommitting` first, to look at the state the window hands its edits over in.
+    bool commitEditing() override
+    {
+        if (whileCommitting)
+            whileCommitting();
+        return editsCommit;
+    }
     void showSyncIndicator() override { requests << QStringLiteral("showSyncIndicator"); }
     void hideSyncIndicator() override { requests << QStringLiteral("hideSyncIndicator"); }
     ViewCommands &viewCommands() override { return *this; }

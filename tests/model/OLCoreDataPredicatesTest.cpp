@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <span>
+
 #include <gtest/gtest.h>
 
 using namespace PredicateTestEntities;
@@ -261,15 +263,23 @@ struct NamesCase {
     const char *format; // nullptr: no predicate
 };
 
-std::vector<Value> presentNames(const NamesCase &c)
+// The client's name once for each of its places in the format (a record's client clause has two).
+std::vector<Value> presentNames(const NamesCase &c, int clientPlaces = 1)
 {
     std::vector<Value> names;
-    for (const std::optional<QString> *name : {&c.client, &c.job, &c.task}) {
+    if (c.client)
+        names.assign(std::size_t(clientPlaces), *c.client);
+    for (const std::optional<QString> *name : {&c.job, &c.task}) {
         if (*name)
             names.emplace_back(**name);
     }
     return names;
 }
+
+// A record's client: its job's, or without a job the client it was filed under.
+#define RECORD_CLIENT                                                                                        \
+    "((auftrag.auftraggeber.name contains[cd] %@) OR ((auftrag == nil) AND (auftraggeber.name contains[cd] " \
+    "%@)))"
 
 TEST(NameBuilders, RecordsChooseTheFormatByTheNamesGiven)
 {
@@ -278,16 +288,14 @@ TEST(NameBuilders, RecordsChooseTheFormatByTheNamesGiven)
     const QString task = text("Design");
     const NamesCase cases[] = {
         {client, job, task,
-            "(auftrag.auftraggeber.name contains[cd] %@) AND (auftrag.name contains[cd] %@) AND "
-            "(aufgabe.name "
-            "contains[cd] %@)"},
+            RECORD_CLIENT " AND (auftrag.name contains[cd] %@) AND (aufgabe.name contains[cd] %@)"},
         {{}, job, task, "(auftrag.name contains[cd] %@) AND (aufgabe.name contains[cd] %@)"},
-        {client, job, {}, "(auftrag.auftraggeber.name contains[cd] %@ ) AND (auftrag.name contains[cd] %@)"},
-        {client, {}, task, "(auftrag.auftraggeber.name contains[cd] %@ ) AND (aufgabe.name contains[cd] %@)"},
-        {client, {}, {}, "(auftrag.auftraggeber.name contains[cd] %@ )"},
+        {client, job, {}, RECORD_CLIENT " AND (auftrag.name contains[cd] %@)"},
+        {client, {}, task, RECORD_CLIENT " AND (aufgabe.name contains[cd] %@)"},
+        {client, {}, {}, RECORD_CLIENT},
         {{}, job, {}, "(auftrag.name contains[cd] %@)"},
         {{}, {}, task, "(aufgabe.name contains[cd] %@)"},
-        {QString(""), {}, {}, "(auftrag.auftraggeber.name contains[cd] %@ )"},
+        {QString(""), {}, {}, RECORD_CLIENT},
         {{}, {}, {}, nullptr},
     };
     for (const NamesCase &c : cases) {
@@ -301,7 +309,7 @@ TEST(NameBuilders, RecordsChooseTheFormatByTheNamesGiven)
                 continue;
             }
             const std::string format = std::string(c.format) + flags.suffix;
-            expectPredicate(predicate, format.c_str(), presentNames(c));
+            expectPredicate(predicate, format.c_str(), presentNames(c, 2));
         }
     }
 }
@@ -332,6 +340,26 @@ TEST(NameBuilders, TasksChooseTheFormatByTheNamesGiven)
     }
 }
 
+// A predicate and the objects it must accept and leave out.
+struct ChoiceCase {
+    const char *name;
+    std::optional<Predicate> predicate;
+    std::vector<const ManagedObject *> chosen;
+    std::vector<const ManagedObject *> left;
+};
+
+void expectChoices(std::span<const ChoiceCase> cases)
+{
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.predicate.has_value());
+        for (std::size_t i = 0; i < c.chosen.size(); ++i)
+            EXPECT_TRUE(c.predicate->evaluate(*c.chosen[i])) << "chosen #" << i;
+        for (std::size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_FALSE(c.predicate->evaluate(*c.left[i])) << "left out #" << i;
+    }
+}
+
 // The names chosen in the views' dropdowns and on the command line match whole names: choosing
 // "Acme" leaves "Acme Corp" out, while names equal but for case and accents count as one choice.
 // The containment builders keep finding "Acme Corp" by a part of its name.
@@ -350,12 +378,7 @@ TEST(NameBuilders, EqualNameBuildersChooseWholeNamesIgnoringCaseAndAccents)
     ManagedObject &corpRecord = graph.record(at("2024-03-15 10:00"), std::nullopt, &corpShop, &corpDesign);
 
     using P = OLCoreDataPredicates;
-    const struct {
-        const char *name;
-        std::optional<Predicate> predicate;
-        std::vector<const ManagedObject *> chosen;
-        std::vector<const ManagedObject *> left;
-    } cases[] = {
+    const ChoiceCase cases[] = {
         {"records of a client",
             P::predicateFuerEintraegeAuftraggeberNameGleich(text("acme"), {}, {}, false, false),
             {&acmeRecord, &otherAcmeRecord}, {&corpRecord}},
@@ -378,21 +401,14 @@ TEST(NameBuilders, EqualNameBuildersChooseWholeNamesIgnoringCaseAndAccents)
             P::predicateFuerEintraegeAuftraggeberNameIst(text("acme"), {}, {}, false, false),
             {&acmeRecord, &otherAcmeRecord, &corpRecord}, {}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.predicate.has_value());
-        for (std::size_t i = 0; i < c.chosen.size(); ++i)
-            EXPECT_TRUE(c.predicate->evaluate(*c.chosen[i])) << "chosen #" << i;
-        for (std::size_t i = 0; i < c.left.size(); ++i)
-            EXPECT_FALSE(c.predicate->evaluate(*c.left[i])) << "left out #" << i;
-    }
+    expectChoices(cases);
 
     // The names' formats are the containment texts with an equality test, flags appended alike.
     expectPredicate(
         P::predicateFuerEintraegeAuftraggeberNameGleich(text("Acme"), text("Web"), {}, true, true),
-        "(auftrag.auftraggeber.name ==[cd] %@ ) AND (auftrag.name ==[cd] %@) AND archiviert != YES AND "
-        "markiert == YES",
-        {text("Acme"), text("Web")});
+        "((auftrag.auftraggeber.name ==[cd] %@) OR ((auftrag == nil) AND (auftraggeber.name ==[cd] %@))) AND "
+        "(auftrag.name ==[cd] %@) AND archiviert != YES AND markiert == YES",
+        {text("Acme"), text("Acme"), text("Web")});
     EXPECT_FALSE(P::predicateFuerEintraegeAuftraggeberNameGleich({}, {}, {}, true, true).has_value());
 }
 
@@ -419,6 +435,39 @@ TEST(NameBuilders, RecordNamesMatchThroughJobAndClientIgnoringCaseAndAccents)
     ASSERT_TRUE(markedOnly.has_value());
     EXPECT_TRUE(markedOnly->evaluate(wanted));
     EXPECT_FALSE(markedOnly->evaluate(withoutTask));
+}
+
+// A record without a job counts for the client it was filed under (a record made with New while
+// the list shows that client); once it has a job, the job's client decides.
+TEST(NameBuilders, ARecordWithoutAJobCountsForTheClientItWasFiledUnder)
+{
+    Graph graph;
+    ManagedObject &acme = graph.client(text("Acme"));
+    ManagedObject &corp = graph.client(text("Acme Corp"));
+    ManagedObject &acmeWeb = graph.job(text("Web"), &acme);
+    ManagedObject &otherWeb = graph.job(text("Web"), &graph.client(text("Other")));
+    const auto filedUnder = [&](ManagedObject *client, ManagedObject *job) -> ManagedObject & {
+        ManagedObject &record = graph.record(at("2024-03-15 08:00"), std::nullopt, job);
+        record.setValue("auftraggeber", client);
+        return record;
+    };
+    ManagedObject &onAcmesJob = filedUnder(nullptr, &acmeWeb);
+    ManagedObject &noJobUnderAcme = filedUnder(&acme, nullptr);
+    ManagedObject &noJobUnderCorp = filedUnder(&corp, nullptr);
+    ManagedObject &otherJobUnderAcme = filedUnder(&acme, &otherWeb);
+    ManagedObject &nothing = filedUnder(nullptr, nullptr);
+
+    using P = OLCoreDataPredicates;
+    const ChoiceCase cases[] = {
+        {"equal name", P::predicateFuerEintraegeAuftraggeberNameGleich(text("acme"), {}, {}, false, false),
+            {&onAcmesJob, &noJobUnderAcme}, {&noJobUnderCorp, &otherJobUnderAcme, &nothing}},
+        {"contained name", P::predicateFuerEintraegeAuftraggeberNameIst(text("acme"), {}, {}, false, false),
+            {&onAcmesJob, &noJobUnderAcme, &noJobUnderCorp}, {&otherJobUnderAcme, &nothing}},
+        {"client and job",
+            P::predicateFuerEintraegeAuftraggeberNameGleich(text("Acme"), text("Web"), {}, false, false),
+            {&onAcmesJob}, {&noJobUnderAcme, &otherJobUnderAcme}},
+    };
+    expectChoices(cases);
 }
 
 } // namespace

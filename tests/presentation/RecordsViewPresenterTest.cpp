@@ -2,11 +2,15 @@
 
 #include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
+#include "presentation/RecordFormPresenter.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 #include "util/PeriodBounds.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -128,6 +132,131 @@ TEST_F(RecordsViewPresenterTest, ANewRecordIsBookedOnTheFilterChoicesAndStaysLis
     EXPECT_FALSE(context->hasChanges());
 }
 
+// New books the record on the most specific choice, so that it is listed and selected at once, in
+// one save: under a client alone it is filed under that client without a job, and the job can be
+// chosen in the form afterwards.
+TEST_F(RecordsViewPresenterTest, ANewRecordUnderEveryFilterIsListedSelectedAndSavedOnce)
+{
+    OLAuftraggeber *acme = client(QStringLiteral("Acme Corp"));
+    OLAuftrag *site = job(QStringLiteral("Website"), acme);
+    OLAufgabe *design = task(QStringLiteral("Design"), site);
+    finished(site, localTime(2024, 3, 5, 9), 30, design);
+    finished(job(QStringLiteral("Hosting"), client(QStringLiteral("Other"))), localTime(2024, 3, 5, 10), 30);
+    show();
+    int saves = 0;
+    const ObjectContext::Token counting = context->addSaveResultObserver([&](const Status &) { ++saves; });
+
+    const struct {
+        Level level;
+        const char *name;
+        OLAuftrag *job;
+        OLAufgabe *task;
+    } cases[] = {
+        {Level::job, "Website", site, nullptr},
+        {Level::task, "Design", site, design},
+        {Level::client, "Acme Corp", nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.filterChosenByUser(Level::client, 0);
+        view.filterChosenByUser(c.level, int(view.filterTitles(c.level).indexOf(QString::fromUtf8(c.name))));
+        const std::size_t listed = view.records().arrangedObjects().size();
+        saves = 0;
+        view.newButtonPressed();
+        OLEintrag *made = view.selectedRecord();
+        ASSERT_TRUE(made) << "the new record is listed and selected";
+        EXPECT_FALSE(made->stopZeit());
+        EXPECT_EQ(made->auftraggeber(), acme);
+        EXPECT_EQ(made->auftrag(), c.job);
+        EXPECT_EQ(made->aufgabe(), c.task);
+        EXPECT_EQ(view.records().arrangedObjects().size(), listed + 1);
+        EXPECT_EQ(saves, 1) << "one action, one save";
+        EXPECT_FALSE(context->hasChanges());
+    }
+
+    // Under the client alone, the job is chosen in the form and the record stays in the list.
+    view.filterChosenByUser(
+        Level::client, int(view.filterTitles(Level::client).indexOf(QStringLiteral("Acme Corp"))));
+    view.newButtonPressed();
+    OLEintrag *made = view.selectedRecord();
+    ASSERT_TRUE(made);
+    RecordFormPresenter form(settings);
+    form.setRecord(made);
+    const std::vector<RecordFormPresenter::Item> jobs = form.jobItems();
+    ASSERT_TRUE(form.jobChosenByUser(jobs[std::size_t(RecordFormPresenter::indexOf(jobs, site))]));
+    EXPECT_EQ(made->auftrag(), site);
+    EXPECT_EQ(view.selectedRecord(), made);
+    context->removeSaveResultObserver(counting);
+}
+
+// What is typed in the form belongs to the record it was typed for: every command hands it over
+// first, while that record is still selected, and does nothing when it is refused.
+TEST_F(RecordsViewPresenterTest, EveryCommandHandsOverWhatIsTypedFirst)
+{
+    OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+    finished(site, localTime(2024, 3, 5, 9), 30);
+    OLEintrag *typedFor = record(site, nullptr, localTime(2024, 3, 6, 9)); // running
+    show();
+    bool taken = true;
+    std::vector<OLEintrag *> shownAtHandOver;
+    view.setTypedTextHandler([&] {
+        shownAtHandOver.push_back(view.selectedRecord());
+        return taken;
+    });
+    dialogs.alertAnswers = std::deque<int>(20, 1); // every delete cancelled
+
+    ManagedObject *firstRow[] = {view.records().arrangedObjects().front()};
+    const struct {
+        const char *name;
+        std::function<void()> command;
+    } commands[] = {
+        {"new", [&] { view.newButtonPressed(); }},
+        {"duplicate", [&] { view.duplicateButtonPressed(); }},
+        {"mark", [&] { view.markButtonPressed(); }},
+        {"archive", [&] { view.archiveButtonPressed(); }},
+        {"delete", [&] { view.deleteButtonPressed(); }},
+        {"stop", [&] { view.stopButtonPressed(); }},
+        {"stop at start", [&] { view.copyStartButtonPressed(); }},
+        {"row button", [&] { view.rowStartStopPressed(0); }},
+        {"row menu", [&] { view.rowActionChosen(RecordsViewPresenter::RowAction::duplicate, 0); }},
+        {"row picked", [&] { view.rowsSelectedByUser(firstRow); }},
+        {"client filter", [&] { view.filterChosenByUser(Level::client, 1); }},
+        {"period", [&] { view.periodChosenByUser(Kind::week); }},
+        {"period moved", [&] { view.periodMovedByUser(-1); }},
+        {"sort", [&] { view.sortChosenByUser(3); }},
+        {"only marked", [&] { view.onlyMarkedChangedByUser(true); }},
+        {"leaving the view", [&] { view.pageWillDisappear(); }},
+    };
+    // Refused: nothing changes.
+    taken = false;
+    const std::size_t records = count<OLEintrag>();
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        if (std::string_view(c.name) == "leaving the view")
+            continue; // the view is left whatever was typed
+        shownAtHandOver.clear();
+        c.command();
+        EXPECT_EQ(shownAtHandOver, std::vector<OLEintrag *>{typedFor});
+        EXPECT_EQ(view.selectedRecord(), typedFor);
+        EXPECT_EQ(count<OLEintrag>(), records);
+        EXPECT_FALSE(typedFor->stopZeit());
+        EXPECT_FALSE(typedFor->getMarkiert());
+        EXPECT_FALSE(typedFor->getArchiviert());
+        EXPECT_EQ(view.period()->shift(), 0);
+        EXPECT_EQ(view.filterIndex(Level::client), 0);
+    }
+    // Taken: each command hands over first, to the record selected before it.
+    taken = true;
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        OLEintrag *selected = view.selectedRecord();
+        shownAtHandOver.clear();
+        c.command();
+        ASSERT_EQ(shownAtHandOver.size(), 1u);
+        EXPECT_EQ(shownAtHandOver.front(), selected);
+    }
+}
+
 TEST_F(RecordsViewPresenterTest, ButtonsAndRowActionsActOnTheirRecords)
 {
     OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
@@ -163,7 +292,9 @@ TEST_F(RecordsViewPresenterTest, StopAndCopyStartActOnARunningRecordOnly)
     OLEintrag *running = record(site, nullptr, localTime(2024, 3, 7, 9));
     show();
     view.selectRecord(running);
+    EXPECT_TRUE(view.stopActionsOffered());
     view.copyStartButtonPressed();
+    EXPECT_FALSE(view.stopActionsOffered());
     EXPECT_EQ(running->stopZeit(), running->startZeit());
     view.stopButtonPressed();
     EXPECT_EQ(running->stopZeit(), running->startZeit()) << "a finished record does not stop again";

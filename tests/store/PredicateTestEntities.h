@@ -13,8 +13,8 @@
 #include <vector>
 
 // Clients, jobs, tasks and records in the shape the predicates expect, without the model: records
-// link to a job and a task, tasks to a job, jobs to a client. No inverses: predicates follow to-one
-// links only.
+// link to a job, a task and the client they were filed under, tasks to a job, jobs to a client. No inverses:
+// predicates follow to-one links only.
 namespace PredicateTestEntities {
 
 inline constexpr AttributeDescription namedAttributes[] = {
@@ -39,6 +39,7 @@ inline constexpr AttributeDescription recordAttributes[] = {
 inline constexpr RelationshipDescription recordRelationships[] = {
     {"auftrag", "Job", "", false},
     {"aufgabe", "Task", "", false},
+    {"auftraggeber", "Client", "", false},
 };
 
 inline constexpr EntityDescription client{"Client", namedAttributes, {}};

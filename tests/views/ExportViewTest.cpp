@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -210,8 +211,20 @@ TEST_F(ExportViewTest, TheExportViewListsInTheLayoutsOrderAndGivesTheListsOrderB
 
     showView(BarTag::exportView);
     auto *table = window->findChild<QTableView *>();
-    EXPECT_FALSE(table->isEnabled()) << "nothing is chosen from the list of an export";
     EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    // Nothing is chosen from the list of an export, but it scrolls to every column of it.
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty()) << "a click chooses no row";
+    EXPECT_TRUE(table->isEnabled());
+    table->resize(300, table->height());
+    QScrollBar *across = table->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0) << "the columns are wider than the list";
+    EXPECT_TRUE(across->isEnabled());
+    across->setValue(across->maximum());
+    const int lastColumn = table->model()->columnCount() - 1;
+    EXPECT_TRUE(table->viewport()->rect().intersects(table->visualRect(table->model()->index(0, lastColumn))))
+        << "the last column comes into sight";
     EXPECT_FALSE(control<QComboBox>("RECORDS_SORT")->isVisible());
     EXPECT_FALSE(control<QPushButton>("RECORDS_NEW")->isVisible());
     EXPECT_EQ(control<QComboBox>("EXPORT_LAYOUT")->currentIndex(), 0);

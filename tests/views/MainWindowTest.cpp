@@ -2,13 +2,18 @@
 #include "fakes/RecordingSyncController.h"
 #include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/ColorSet.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
 #include "store/ObjectContext.h"
+#include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
+#include "util/Clock.h"
 #include "util/Localization.h"
 #include "views/ButtonBar.h"
 #include "views/SaveFailureBanner.h"
@@ -26,7 +31,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -165,6 +172,89 @@ TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
         EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << what.toStdString();
         EXPECT_NE(std::find(chain.begin(), chain.end(), control), chain.end()) << what.toStdString();
     }
+}
+
+// Tab runs through the records view as it is read, filter bar, list, form, buttons, then the side
+// bar, and round again.
+TEST_F(MainWindowTest, TabRunsThroughTheFilterBarListFormButtonsAndSideBar)
+{
+    auto *record = static_cast<OLEintrag *>(host.context->insertNewObject(OLEintrag::entityName));
+    record->setStartZeit(Clock::now().addingSeconds(-120.0));
+    record->setStopZeit(Clock::now().addingSeconds(-60.0));
+    ASSERT_TRUE(host.context->save());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->buttonBarPresenter().selectTab(BarTag::records);
+    window->findChild<QTableView *>()->selectRow(0); // the form shows
+
+    const auto named = [this](const char *key) {
+        for (QWidget *found : window->findChildren<QWidget *>())
+            if (found->accessibleName() == Localization::text(key))
+                return found;
+        return static_cast<QWidget *>(nullptr);
+    };
+    QWidget *start = named("RECORDS_FILTER_CLIENT");
+    QWidget *form = named("CSV_EXPORT_SPALTE_NOTIZ")->parentWidget();
+    QWidget *buttons = named("RECORDS_NEW")->parentWidget();
+    auto *bar = window->findChild<ButtonBar *>();
+    const auto sectionOf = [&](QWidget *widget) {
+        if (bar->isAncestorOf(widget))
+            return QStringLiteral("side bar");
+        if (widget->inherits("QTableView"))
+            return QStringLiteral("list");
+        if (form->isAncestorOf(widget))
+            return QStringLiteral("form");
+        if (buttons->isAncestorOf(widget))
+            return QStringLiteral("buttons");
+        if (window->findChild<QWidget *>(QStringLiteral("recordsView"))->isAncestorOf(widget))
+            return QStringLiteral("filter bar");
+        return widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className();
+    };
+    start->setFocus();
+    QStringList sections{sectionOf(start)};
+    for (int step = 0; step < 100; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        if (now == start)
+            break;
+        if (sectionOf(now) != sections.last())
+            sections << sectionOf(now);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), start) << "round again";
+    EXPECT_EQ(sections, QStringList({"filter bar", "list", "form", "buttons", "side bar"}));
+}
+
+// Opened the first time on a 1366x768 screen, the window fits it and the records list shows every
+// column up to the row's start/stop button without scrolling.
+TEST_F(MainWindowTest, AtItsFirstSizeTheRecordsListShowsEveryColumn)
+{
+    auto *job = static_cast<OLAuftrag *>(host.context->insertNewObject(OLAuftrag::entityName));
+    job->setName(QStringLiteral("Website relaunch"));
+    auto *client = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    client->setName(QStringLiteral("Acme Corp"));
+    job->setAuftraggeber(client);
+    job->setStundensatz(Decimal::fromInt(85));
+    auto *record = static_cast<OLEintrag *>(host.context->insertNewObject(OLEintrag::entityName));
+    record->setAuftrag(job);
+    record->setStartZeit(Clock::now().addingSeconds(-120.0));
+    record->setStopZeit(Clock::now().addingSeconds(-60.0));
+    ASSERT_TRUE(host.context->save());
+
+    const QSize first = MainWindow::firstSize(QSize(1366, 768 - 32));
+    EXPECT_LE(first.width(), 1366 - 16);
+    EXPECT_LE(first.height(), 768 - 32 - 40) << "room for the panel and the title bar";
+    window->resize(first);
+    window->show();
+    window->buttonBarPresenter().selectTab(BarTag::records);
+    QCoreApplication::processEvents();
+    auto *table = window->findChild<QTableView *>();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "no column hidden behind scrolling";
+    const QRect lastCell = table->visualRect(table->model()->index(0, table->model()->columnCount() - 1));
+    EXPECT_LE(lastCell.right(), table->viewport()->width()) << "the start/stop button in sight";
 }
 
 TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)

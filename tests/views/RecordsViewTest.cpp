@@ -3,18 +3,23 @@
 #include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
 #include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordsTableModel.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
+#include "util/DecimalFormatting.h"
 #include "util/Localization.h"
 #include "views/DateTimeField.h"
-#include "views/RecordsTableModel.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,11 +85,22 @@ TEST_F(RecordsViewTest, TheListTheFormAndTheTotalsFollowTheFilter)
     choose(control<QComboBox>("RECORDS_FILTER_CLIENT"), QStringLiteral("Acme"));
     EXPECT_EQ(table->model()->rowCount(), 1);
     EXPECT_EQ(control<QComboBox>("CSV_EXPORT_SPALTE_AUFTRAG")->currentText(), "Website (Acme)");
-    QLabel *duration = control<QLabel>("RECORDS_TOTAL_DURATION");
+    auto *duration = view.findChild<QLabel *>(QStringLiteral("RECORDS_TOTAL_DURATION"));
+    ASSERT_TRUE(duration);
     EXPECT_TRUE(duration->text().endsWith(QStringLiteral("…"))) << "the list shows before the sum";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !duration->text().endsWith(QStringLiteral("…")); }))
         << "summed once the view has painted";
     EXPECT_TRUE(duration->text().endsWith(QStringLiteral("01h 00m")));
+    // A screen reader reads each figure as the figure itself, not as its caption.
+    const RecordsViewPresenter::Totals totals = presenter.totals();
+    for (const QString &figure : {totals.totalHoursString, totals.totalRevenueString}) {
+        bool read = false;
+        for (QLabel *label : view.findChildren<QLabel *>())
+            read = read
+                || (label->isVisible()
+                    && QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name) == figure);
+        EXPECT_TRUE(read) << figure.toStdString();
+    }
     EXPECT_EQ(first->auftrag(), acmeSite) << "refreshing the form changes no record";
     EXPECT_EQ(second->auftrag(), otherSite);
     EXPECT_FALSE(context->hasChanges());
@@ -197,10 +213,127 @@ TEST_F(RecordsViewTest, ADayPickedInTheCalendarIsTheUsersEdit)
     EXPECT_EQ(days->selectedDate(), QDate(2024, 3, 5)) << "the calendar opens on the day shown";
     EXPECT_EQ(presenter.period()->start(), firstShown) << "opening it changes nothing";
 
+    EXPECT_EQ(days->firstDayOfWeek(), Qt::Monday) << "weeks begin on Monday, as the week filter's do";
+
     Q_EMIT days->clicked(QDate(2024, 3, 6));
     EXPECT_FALSE(days->isVisible());
     EXPECT_EQ(presenter.period()->start(), localTime(2024, 3, 6));
     EXPECT_EQ(from->lineEdit()->text(), "3/6/24");
+}
+
+// Typed into the form for the selected record, then a command that selects another record: the
+// text goes to the record it was typed for, before the command, and Tab afterwards changes nothing.
+TEST_F(RecordsViewTest, WhatIsTypedGoesToTheRecordItWasTypedFor)
+{
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // As a screen reader presses a button: the focus stays in the field, and the button is
+    // clicked a moment later.
+    const auto press = [this](const char *key) {
+        return [this, key] {
+            QPushButton *button = control<QPushButton>(key);
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            EXPECT_TRUE(clicked.wait());
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void()> command;
+    } commands[] = {
+        {"Ctrl+D", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier); }},
+        {"New", press("RECORDS_NEW")},
+        {"Duplicate", press("BUTTON_TITLE_DUPLIZIEREN")},
+    };
+    const struct {
+        const char *field;
+        const char *typed;
+        std::function<QString(const OLEintrag *)> value;
+    } fields[] = {
+        {"CSV_EXPORT_SPALTE_NOTIZ", "for the second",
+            [](const OLEintrag *record) { return record->notiz(); }},
+        {"CSV_EXPORT_SPALTE_STUNDENSATZ", "75",
+            [](const OLEintrag *record) {
+                return record->stundensatz() ? decimalNumberToString(record->stundensatz()) : QString();
+            }},
+    };
+    for (const auto &field : fields) {
+        for (const auto &command : commands) {
+            SCOPED_TRACE(std::string(field.field) + ", " + command.name);
+            second->setNotiz(std::nullopt);
+            second->setStundensatz(std::nullopt);
+            ASSERT_TRUE(context->save());
+            presenter.selectRecord(second);
+            QLineEdit *edit = control<QLineEdit>(field.field);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromUtf8(field.typed));
+            command.command();
+            OLEintrag *now = presenter.selectedRecord();
+            ASSERT_NE(now, second) << "the command selected another record";
+            const QString valueBeforeTab = field.value(now);
+            EXPECT_EQ(edit->text(), valueBeforeTab) << "the field shows the record selected now";
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(field.value(second), QString::fromUtf8(field.typed));
+            EXPECT_EQ(field.value(now), valueBeforeTab) << "Tab took nothing to the other record";
+            EXPECT_FALSE(context->hasChanges());
+        }
+    }
+}
+
+// Tab, Shift+Tab and Ctrl+Tab leave the list; its arrow keys move between rows.
+TEST_F(RecordsViewTest, TabLeavesTheListAndTheArrowKeysMoveBetweenRows)
+{
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto *table = view.findChild<QTableView *>();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } leaving[]
+        = {{Qt::Key_Tab, {}}, {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Tab, Qt::ControlModifier}};
+    for (const auto &each : leaving) {
+        SCOPED_TRACE(QKeySequence(each.key | each.modifiers).toString().toStdString());
+        table->setFocus();
+        ASSERT_TRUE(table->hasFocus());
+        QTest::keyClick(table, each.key, each.modifiers);
+        EXPECT_FALSE(table->hasFocus());
+    }
+    table->setFocus();
+    ASSERT_EQ(presenter.selectedRecord(), second);
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_EQ(presenter.selectedRecord(), first);
+}
+
+// Each control of the form is labelled by its row, as a screen reader announces it; a running
+// record has neither a stop field nor its label.
+TEST_F(RecordsViewTest, EachFormControlIsLabelledByItsRowAndARunningRecordShowsNoStop)
+{
+    for (const char *key : {"CSV_EXPORT_SPALTE_AUFTRAG", "CSV_EXPORT_SPALTE_AUFGABE",
+             "CSV_EXPORT_SPALTE_STUNDENSATZ", "RECORDS_SURCHARGE", "RECORDS_SURCHARGE_TYPE",
+             "RECORDS_DEDUCTION", "RECORDS_DEDUCTION_TYPE", "CSV_EXPORT_SPALTE_NOTIZ"}) {
+        SCOPED_TRACE(key);
+        QWidget *control = this->control<QWidget>(key);
+        ASSERT_TRUE(control);
+        const auto labels = QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), Localization::text(key));
+    }
+
+    const auto stopLabel = [this](DateTimeField *stop) {
+        for (QLabel *label : view.findChildren<QLabel *>())
+            if (label->buddy() == stop)
+                return label;
+        return static_cast<QLabel *>(nullptr);
+    };
+    DateTimeField *stop = control<DateTimeField>("CSV_EXPORT_SPALTE_STOPZEIT");
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(stopLabel(stop));
+    EXPECT_TRUE(stopLabel(stop)->isVisible());
+    second->setStopZeit(std::nullopt);
+    ASSERT_TRUE(context->save());
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_FALSE(stopLabel(stop)->isVisible()) << "no label beside nothing";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "views/RecordsTableModel.h"
+#include "presentation/RecordsTableModel.h"
 
 #include "model/ListColumns.h"
 #include "model/OLEintrag.h"
