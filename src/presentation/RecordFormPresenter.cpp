@@ -6,6 +6,7 @@
 #include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "store/StoreErrors.h"
 #include "util/DateTexts.h"
 #include "util/DecimalFormatting.h"
 #include "util/Localization.h"
@@ -47,8 +48,9 @@ std::vector<RecordFormPresenter::Item> itemsOf(const std::vector<ManagedObject *
 
 } // namespace
 
-RecordFormPresenter::RecordFormPresenter(OLBenutzerEinstellungen &settings)
+RecordFormPresenter::RecordFormPresenter(OLBenutzerEinstellungen &settings, QString storePath)
     : settings_(settings)
+    , storePath_(std::move(storePath))
 {
 }
 
@@ -204,5 +206,9 @@ Status RecordFormPresenter::stopEditedByUser(Timestamp stop)
 Status RecordFormPresenter::save() const
 {
     ObjectContext *context = record_->context();
-    return context && context->hasChanges() ? context->save() : success();
+    if (!context || !context->hasChanges())
+        return success();
+    if (Status saved = context->save(); !saved)
+        return StoreErrors::fromSqlite(saved.error(), storePath_);
+    return success();
 }

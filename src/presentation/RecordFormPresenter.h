@@ -24,7 +24,8 @@ public:
     };
     enum class Amount { rate, surcharge, deduction };
 
-    explicit RecordFormPresenter(OLBenutzerEinstellungen &settings);
+    // A failed save is told in the terms of the store file at `storePath` (StoreErrors::fromSqlite).
+    explicit RecordFormPresenter(OLBenutzerEinstellungen &settings, QString storePath = {});
 
     // None empties the form. The record must outlive the form's use of it: the view sets it anew
     // at every refresh.
@@ -63,5 +64,6 @@ private:
     Status save() const;
 
     OLBenutzerEinstellungen &settings_;
+    QString storePath_;
     OLEintrag *record_ = nullptr;
 };

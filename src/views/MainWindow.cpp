@@ -12,6 +12,7 @@
 #include "presentation/SettingsPresenter.h"
 #include "presentation/SyncController.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "store/StoreLocation.h"
 #include "util/Localization.h"
 #include "views/BarButtons.h"
 #include "views/ButtonBar.h"
@@ -103,7 +104,8 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
     , settingsPresenter_(
           std::make_unique<SettingsPresenter>(settings, sync, *autostart_, *backup_, *dialogs_))
     , recordsPresenter_(std::make_unique<RecordsViewPresenter>(host.mainContext(), settings, *dialogs_))
-    , recordForm_(std::make_unique<RecordFormPresenter>(settings))
+    , recordForm_(std::make_unique<RecordFormPresenter>(
+          settings, QDir(host.dataFolder()).filePath(QString::fromLatin1(StoreLocation::databaseFileName))))
     , exportPresenter_(std::make_unique<RecordsExportPresenter>(
           *recordsPresenter_, settings, *dialogs_, *backup_, *urlOpener_))
     , commands_(std::make_unique<Commands>(*this))

@@ -1,11 +1,18 @@
 #include "presentation/RecordFormPresenter.h"
 
 #include "model/ModelBuilders.h"
+#include "model/OLEintrag.h"
+#include "presentation/StoreOnDisk.h"
+#include "store/StoreErrors.h"
+#include "support/FailingWrites.h"
 #include "support/LocalTime.h"
 #include "support/QtPrinting.h"
 #include "util/DecimalFormatting.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -116,6 +123,32 @@ TEST_F(RecordFormPresenterTest, TypeSwitchesMapSegmentZeroToTypeZeroAndAnyOtherT
     ASSERT_TRUE(form.typeChosenByUser(Amount::deduction, 0));
     EXPECT_EQ(booked->abzugTyp(), 0);
     EXPECT_EQ(booked->zuschlagTyp(), 1);
+}
+
+// An edit the store cannot save is told in the store's terms (what it amounts to for the file), never
+// in SQLite's own words with the statement and the table.
+TEST(RecordFormStoreTest, AnEditTheStoreCannotSaveIsToldInTheStoresWords)
+{
+    QTemporaryDir data;
+    StoreOnDisk host(data.path());
+    auto *record = static_cast<OLEintrag *>(host.mainContext().insertNewObject(OLEintrag::entityName));
+    ASSERT_TRUE(host.mainContext().save());
+    const QString store = QDir(data.path()).filePath(QStringLiteral("db.sqlite"));
+    sqlite3 *connection = nullptr;
+    ASSERT_EQ(sqlite3_open(store.toUtf8().constData(), &connection), SQLITE_OK);
+    FailingWrites::set(
+        connection, {{"OLEintrag"}, {"UPDATE"}, FailingWrites::Scope::File}, true, "raw words of the engine");
+    sqlite3_close(connection);
+
+    OLBenutzerEinstellungen settings(data.filePath(QStringLiteral("chronell.conf")));
+    RecordFormPresenter form(settings, store);
+    form.setRecord(record);
+    const Status noted = form.noteEditedByUser(QStringLiteral("Review"));
+    ASSERT_FALSE(noted);
+    EXPECT_EQ(noted.error().domain, StoreErrors::domain);
+    EXPECT_FALSE(noted.error().message.contains(QStringLiteral("raw words"))
+        || noted.error().details.contains(QStringLiteral("UPDATE")))
+        << noted.error().message.toStdString() << " " << noted.error().details.toStdString();
 }
 
 } // namespace
