@@ -2,6 +2,7 @@
 // the records view hands them over: the text alone, and the text written to a file.
 // Figures and the command that reproduces them: docs/PERFORMANCE.md, section "CSV export".
 
+#include "reports/ReportChoices.h"
 #include "support/BenchmarkRun.h"
 #include "support/GeneratedStore.h"
 
@@ -44,7 +45,8 @@ void BM_CsvExportText(benchmark::State &state)
     useTimeFormat(state);
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray text = OLExportUtil::csvExportText(records);
+        const QByteArray text = OLExportUtil::csvExportText(
+            records, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()));
         bytes = text.size();
         benchmark::DoNotOptimize(text.constData());
     }
@@ -59,7 +61,9 @@ void BM_CsvExportFile(benchmark::State &state)
     const QString target
         = GeneratedStore::ofSize(int(state.range(0))).dir.filePath(QStringLiteral("export.csv"));
     for (auto _ : state) {
-        if (Status written = OLExportUtil::schreibeCSVExportFuerEintraege(records, target); !written)
+        if (Status written = OLExportUtil::schreibeCSVExportFuerEintraege(
+                records, target, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()));
+            !written)
             state.SkipWithError(qPrintable(written.error().message));
     }
     state.counters["records"] = double(records.size());

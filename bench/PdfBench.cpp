@@ -4,6 +4,7 @@
 #include "reports/OLPDFWriter.h"
 #include "reports/PdfFonts.h"
 #include "reports/PdfGeometry.h"
+#include "reports/ReportChoices.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "support/BenchmarkRun.h"
 #include "support/ResidentMemory.h"
@@ -69,7 +70,10 @@ void writeReport(benchmark::State &state)
     TableWriter writer;
     writer.rows = int(state.range(0)) * rowsPerPage;
     for (auto _ : state) {
-        if (!writer.erstellePDFDateiImPfad(path, {}).ok())
+        if (!writer
+                 .erstellePDFDateiImPfad(
+                     path, {}, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()))
+                 .ok())
             state.SkipWithError("the report could not be written");
     }
     state.counters["pages"] = double(state.range(0));

@@ -3,6 +3,7 @@
 // report and how far the resident memory rises while it is written.
 // Figures and the command that reproduces them: docs/PERFORMANCE.md, section "PDF reports".
 
+#include "reports/ReportChoices.h"
 #include "support/BenchmarkRun.h"
 #include "support/GeneratedStore.h"
 #include "support/ResidentMemory.h"
@@ -57,7 +58,8 @@ void BM_PdfLayout(benchmark::State &state)
     ResidentMemory::resetPeak();
     const long before = ResidentMemory::statusKiB("VmRSS");
     for (auto _ : state) {
-        if (Status written = writer.erstellePDFDateiImPfad(path, records); !written)
+        if (Status written = writer.erstellePDFDateiImPfad(path, records, ReportChoices::of(settings));
+            !written)
             state.SkipWithError(qPrintable(written.error().message));
     }
     state.counters["records"] = double(records.size());

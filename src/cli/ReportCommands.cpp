@@ -15,6 +15,7 @@
 #include "reports/OLExportUtil.h"
 #include "reports/OLPDFWriter.h"
 #include "reports/OLPdfLayouts.h"
+#include "reports/ReportChoices.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "store/ObjectContext.h"
 #include "util/DecimalFormatting.h"
@@ -30,6 +31,12 @@ namespace {
 
 const QString outputOption = QStringLiteral("--output");
 const QString layoutOption = QStringLiteral("--layout");
+
+// The reports follow the user's settings, as in the application.
+ReportChoices choices()
+{
+    return ReportChoices::of(OLBenutzerEinstellungen::sharedInstance());
+}
 
 Command totals()
 {
@@ -116,13 +123,15 @@ Command exportCsv()
                     OLPdfLayouts::sortierungFuerLayout(
                         OLBenutzerEinstellungen::sharedInstance().pdfExportLayout()));
                 if (file)
-                    return OLExportUtil::schreibeCSVExportFuerEintraege(records, *file);
+                    return OLExportUtil::schreibeCSVExportFuerEintraege(records, *file, choices());
                 invocation.out.flush();
                 if (!isTerminal(invocation.outDevice))
-                    return OLExportUtil::schreibeCSVExportFuerEintraege(records, invocation.outDevice);
+                    return OLExportUtil::schreibeCSVExportFuerEintraege(
+                        records, invocation.outDevice, choices());
                 QBuffer csv;
                 csv.open(QIODevice::WriteOnly);
-                if (Status written = OLExportUtil::schreibeCSVExportFuerEintraege(records, csv); !written)
+                if (Status written = OLExportUtil::schreibeCSVExportFuerEintraege(records, csv, choices());
+                    !written)
                     return written;
                 // The export ends its lines with a carriage return, which on a terminal would write
                 // every line over the one before.
@@ -155,7 +164,7 @@ Command exportPdf()
                 const std::vector<OLEintrag *> records
                     = filter->records(context, OLPdfLayouts::sortierungFuerLayout(layout.value()));
                 return OLPdfLayouts::writerFuerLayout(layout.value())
-                    .erstellePDFDateiImPfad(file.value(), records);
+                    .erstellePDFDateiImPfad(file.value(), records, choices());
             });
         }};
     // Reports are drawn with fonts, which need the graphical side of Qt (without a display).

@@ -134,7 +134,7 @@ void RecordsExportPresenter::notesChangedByUser(bool on)
 void RecordsExportPresenter::csvExportButtonPressed()
 {
     const std::vector<OLEintrag *> listed = listedRecords();
-    ReportFileFlow::exportCsv(listed, dialogs_);
+    ReportFileFlow::exportCsv(listed, ReportChoices::of(settings_), dialogs_);
 }
 
 // The list's order would split a layout's groups, and each part would start on a page numbered 1.
@@ -145,7 +145,7 @@ void RecordsExportPresenter::pdfExportButtonPressed()
     const std::optional<Predicate> &predicate = list.filterPredicate();
     const std::vector<OLEintrag *> ordered = asRecords(list.context().fetch(OLEintrag::entityName,
         predicate ? &*predicate : nullptr, OLPdfLayouts::sortierungFuerLayout(layout)));
-    ReportFileFlow::exportPdf(ordered, layout, dialogs_);
+    ReportFileFlow::exportPdf(ordered, layout, ReportChoices::of(settings_), dialogs_);
 }
 
 void RecordsExportPresenter::invoiceButtonPressed()

@@ -85,17 +85,18 @@ private:
 
 namespace ReportFileFlow {
 
-void exportCsv(std::span<OLEintrag *const> records, Dialogs &dialogs)
+void exportCsv(std::span<OLEintrag *const> records, const ReportChoices &choices, Dialogs &dialogs)
 {
     const std::optional<QString> target = chooseTarget("ALERT_TEXT_WHERE_TO_SAVE_CSV_EXPORT",
         "CSV_EXPORT_DATEINAME", QStringLiteral("csv"), Localization::text("FILE_FILTER_CSV"), dialogs);
     if (!target)
         return;
-    if (Status written = OLExportUtil::schreibeCSVExportFuerEintraege(records, *target); !written)
+    if (Status written = OLExportUtil::schreibeCSVExportFuerEintraege(records, *target, choices); !written)
         dialogs.presentError(written.error());
 }
 
-void exportPdf(std::span<OLEintrag *const> records, int layout, Dialogs &dialogs)
+void exportPdf(
+    std::span<OLEintrag *const> records, int layout, const ReportChoices &choices, Dialogs &dialogs)
 {
     const std::optional<QString> target = chooseTarget("ALERT_TEXT_WHERE_TO_SAVE_PDF_EXPORT",
         "PDF_EXPORT_DATEINAME", QStringLiteral("pdf"), Localization::text("FILE_FILTER_PDF"), dialogs);
@@ -111,7 +112,7 @@ void exportPdf(std::span<OLEintrag *const> records, int layout, Dialogs &dialogs
     const QString draftPath = draft.path();
     Status drawn = success();
     if (!dialogs.runWithProgress(Localization::text("PROGRESS_PDF"),
-            [&] { drawn = writer.erstellePDFDateiImPfad(draftPath, copies.records()); }))
+            [&] { drawn = writer.erstellePDFDateiImPfad(draftPath, copies.records(), choices); }))
         return;
     if (!drawn) {
         dialogs.presentError(drawn.error());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/Dialogs.h"
+#include "reports/ReportChoices.h"
 
 #include <span>
 
@@ -14,11 +15,13 @@ namespace ReportFileFlow {
 
 // The CSV text is built from the records on the main thread; writing it takes no time worth a
 // progress dialog.
-void exportCsv(std::span<OLEintrag *const> records, Dialogs &dialogs);
+void exportCsv(std::span<OLEintrag *const> records, const ReportChoices &choices, Dialogs &dialogs);
 
 // The report is drawn on a worker thread behind a progress dialog, from copies of the records
-// (DetachedRecords), so the window goes on while a long report is written. A cancelled report
+// (DetachedRecords) and with the choices the caller copied from the settings, so the window goes on
+// while a long report is written and the worker reads nothing the main thread owns. A cancelled report
 // leaves nothing behind and changes nothing where the user chose.
-void exportPdf(std::span<OLEintrag *const> records, int layout, Dialogs &dialogs);
+void exportPdf(
+    std::span<OLEintrag *const> records, int layout, const ReportChoices &choices, Dialogs &dialogs);
 
 } // namespace ReportFileFlow

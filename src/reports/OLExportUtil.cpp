@@ -6,7 +6,6 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "reports/CsvLineWriter.h"
-#include "settings/OLBenutzerEinstellungen.h"
 #include "util/CompleteWrite.h"
 #include "util/DecimalFormatting.h"
 #include "util/Localization.h"
@@ -50,9 +49,9 @@ constexpr qsizetype bytesPerLineEstimate = 192;
 
 enum class AmountKind { time, money };
 
-char separatorCharacter()
+char separatorCharacter(const ReportChoices &choices)
 {
-    return OLBenutzerEinstellungen::sharedInstance().seperatorComma() ? ',' : ';';
+    return choices.commaSeparator ? ',' : ';';
 }
 
 // A stored text exactly as stored: absent stays absent, so a present empty text is a field of its own.
@@ -87,9 +86,9 @@ void writeAmount(CsvLineWriter &line, const std::optional<Decimal> &amount,
 
 namespace OLExportUtil {
 
-QString csvSeperator()
+QString csvSeperator(const ReportChoices &choices)
 {
-    return QString(QLatin1Char(separatorCharacter()));
+    return QString(QLatin1Char(separatorCharacter(choices)));
 }
 
 std::optional<QString> removeLinebreaks(const std::optional<QString> &string)
@@ -110,19 +109,18 @@ QString escapeForCSV(const QString &string)
     return QString::fromUtf8(escaped);
 }
 
-void csvExportKopfzeile(QByteArray &exportString)
+void csvExportKopfzeile(QByteArray &exportString, const ReportChoices &choices)
 {
-    CsvLineWriter line(exportString, separatorCharacter());
+    CsvLineWriter line(exportString, separatorCharacter(choices));
     for (std::string_view key : columnTitleKeys)
         line.title(Localization::text(key));
     line.endLine();
 }
 
-void csvExportDaten(const OLEintrag &eintrag, QByteArray &exportString)
+void csvExportDaten(const OLEintrag &eintrag, QByteArray &exportString, const ReportChoices &choices)
 {
-    const OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
-    const bool decimalTime = settings.zeitFormatDezimal();
-    CsvLineWriter line(exportString, settings.seperatorComma() ? ',' : ';');
+    const bool decimalTime = choices.decimalHours;
+    CsvLineWriter line(exportString, separatorCharacter(choices));
 
     if (const std::optional<Timestamp> start = eintrag.gerundeteStartZeit())
         line.dateAndTime(*start);
@@ -167,13 +165,13 @@ void csvExportDaten(const OLEintrag &eintrag, QByteArray &exportString)
     line.endLine();
 }
 
-QByteArray csvExportText(std::span<OLEintrag *const> eintraege)
+QByteArray csvExportText(std::span<OLEintrag *const> eintraege, const ReportChoices &choices)
 {
     QByteArray text;
     text.reserve(bytesPerLineEstimate * qsizetype(eintraege.size() + 1));
-    csvExportKopfzeile(text);
+    csvExportKopfzeile(text, choices);
     for (const OLEintrag *eintrag : eintraege)
-        csvExportDaten(*eintrag, text);
+        csvExportDaten(*eintrag, text, choices);
     return text;
 }
 
@@ -184,14 +182,16 @@ Status schreibeCSVText(const QByteArray &text, const QString &datei)
     return success();
 }
 
-Status schreibeCSVExportFuerEintraege(std::span<OLEintrag *const> eintraege, const QString &datei)
+Status schreibeCSVExportFuerEintraege(
+    std::span<OLEintrag *const> eintraege, const QString &datei, const ReportChoices &choices)
 {
-    return schreibeCSVText(csvExportText(eintraege), datei);
+    return schreibeCSVText(csvExportText(eintraege, choices), datei);
 }
 
-Status schreibeCSVExportFuerEintraege(std::span<OLEintrag *const> eintraege, QIODevice &geraet)
+Status schreibeCSVExportFuerEintraege(
+    std::span<OLEintrag *const> eintraege, QIODevice &geraet, const ReportChoices &choices)
 {
-    const QByteArray text = csvExportText(eintraege);
+    const QByteArray text = csvExportText(eintraege, choices);
     if (!writeCompletely(geraet, text))
         return writeFailed(QStringLiteral("output"), geraet.errorString());
     return success();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportChoices.h"
 #include "util/Result.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ class QIODevice;
 namespace OLExportUtil {
 
 // "," while the setting seperatorComma is on, ";" otherwise; read afresh at every call.
-QString csvSeperator();
+QString csvSeperator(const ReportChoices &choices);
 
 // Every line feed replaced by ", "; nothing for nothing.
 std::optional<QString> removeLinebreaks(const std::optional<QString> &string);
@@ -28,18 +29,20 @@ std::optional<QString> removeLinebreaks(const std::optional<QString> &string);
 QString escapeForCSV(const QString &string);
 
 // Appends the header line, CR included: the localised titles, neither quoted nor escaped.
-void csvExportKopfzeile(QByteArray &exportString);
-// Appends the record's line, CR included. Reads the separator and time-format settings.
-void csvExportDaten(const OLEintrag &eintrag, QByteArray &exportString);
+void csvExportKopfzeile(QByteArray &exportString, const ReportChoices &choices);
+// Appends the record's line, CR included, with the separator and the form of hours of `choices`.
+void csvExportDaten(const OLEintrag &eintrag, QByteArray &exportString, const ReportChoices &choices);
 
 // The whole file: the header, then one line per record in the order given.
-QByteArray csvExportText(std::span<OLEintrag *const> eintraege);
+QByteArray csvExportText(std::span<OLEintrag *const> eintraege, const ReportChoices &choices);
 
 // Writes the text to the file, replacing it atomically; a failed write leaves the file as it was.
 Status schreibeCSVText(const QByteArray &text, const QString &datei);
 
 // Builds the whole text and writes it to the file (atomically) or to an open device (standard output).
-Status schreibeCSVExportFuerEintraege(std::span<OLEintrag *const> eintraege, const QString &datei);
-Status schreibeCSVExportFuerEintraege(std::span<OLEintrag *const> eintraege, QIODevice &geraet);
+Status schreibeCSVExportFuerEintraege(
+    std::span<OLEintrag *const> eintraege, const QString &datei, const ReportChoices &choices);
+Status schreibeCSVExportFuerEintraege(
+    std::span<OLEintrag *const> eintraege, QIODevice &geraet, const ReportChoices &choices);
 
 } // namespace OLExportUtil

@@ -5,7 +5,6 @@
 #include "reports/PdfFonts.h"
 #include "reports/PdfGeometry.h"
 #include "reports/PdfTextBlock.h"
-#include "settings/OLBenutzerEinstellungen.h"
 #include "util/CompleteWrite.h"
 
 #include <QBuffer>
@@ -33,11 +32,6 @@ PdfTextBlock::Alignment blockAlignment(OLPDFWriter::TextAusrichtung ausrichtung)
 {
     return ausrichtung == OLPDFWriter::TextAusrichtung::rechts ? PdfTextBlock::Alignment::right
                                                                : PdfTextBlock::Alignment::left;
-}
-
-bool showsRevenue()
-{
-    return OLBenutzerEinstellungen::sharedInstance().pdfExportRevenue();
 }
 
 Status copyInto(QIODevice &from, QSaveFile &to)
@@ -82,11 +76,13 @@ QSizeF OLPDFWriter::seitenGroesse()
     return QSizeF(PdfGeometry::pageWidth, PdfGeometry::pageHeight);
 }
 
-Status OLPDFWriter::erstellePDFDateiImPfad(const QString &pfad, const std::vector<OLEintrag *> &eintraege)
+Status OLPDFWriter::erstellePDFDateiImPfad(
+    const QString &pfad, const std::vector<OLEintrag *> &eintraege, const ReportChoices &choices)
 {
     bool idle = false;
     if (!busy_.compare_exchange_strong(idle, true))
         return PdfErrors::busy();
+    choices_ = choices;
     // Whatever way this returns, the writer is free again and holds no document.
     struct Session {
         OLPDFWriter &writer;
@@ -254,7 +250,7 @@ double OLPDFWriter::schreibeSummenZellen(
     const QFont font = PdfFonts::boldSystemFont(8);
     const double top = y + 2;
     const double maxHoehe = PdfGeometry::pageHeight - top;
-    if (!showsRevenue())
+    if (!choices_.pdfRevenue)
         return schreibeText(stunden, TextAusrichtung::rechts, font, PdfGeometry::rightColumnX, top,
             PdfGeometry::rightColumnWidth, maxHoehe, true);
     schreibeText(stunden, TextAusrichtung::rechts, font, PdfGeometry::summaryHoursX, top,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportChoices.h"
 #include "util/Result.h"
 
 #include <QColor>
@@ -36,14 +37,19 @@ public:
     OLPDFWriter(const OLPDFWriter &) = delete;
     OLPDFWriter &operator=(const OLPDFWriter &) = delete;
 
-    // Writes the whole report to the path, replacing a file that is there. The file appears only
-    // complete: a failure leaves whatever was at the path untouched and returns the reason.
-    Status erstellePDFDateiImPfad(const QString &pfad, const std::vector<OLEintrag *> &eintraege);
+    // Writes the whole report to the path, replacing a file that is there, drawn as `choices` say.
+    // The file appears only complete: a failure leaves whatever was at the path untouched and returns
+    // the reason.
+    Status erstellePDFDateiImPfad(
+        const QString &pfad, const std::vector<OLEintrag *> &eintraege, const ReportChoices &choices);
 
     static QSizeF seitenGroesse();
 
 protected:
     OLPDFWriter();
+
+    // The choices of the report being drawn.
+    const ReportChoices &choices() const { return choices_; }
 
     // The report body from y on; returns the y below it. The base draws nothing and returns 0.
     // The flag is always false and changes nothing.
@@ -100,5 +106,6 @@ private:
     Status schreibeDokument(Document &document, const std::vector<OLEintrag *> &eintraege);
 
     std::unique_ptr<Document> document_;
+    ReportChoices choices_;
     std::atomic<bool> busy_{false};
 };

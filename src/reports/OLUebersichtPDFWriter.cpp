@@ -5,7 +5,6 @@
 #include "reports/PdfFonts.h"
 #include "reports/PdfGeometry.h"
 #include "reports/PdfTableGrid.h"
-#include "settings/OLBenutzerEinstellungen.h"
 #include "util/Localization.h"
 #include "util/PeriodBounds.h"
 
@@ -28,12 +27,6 @@ constexpr double headingTitleX = 28.346;
 constexpr double headingTitleWidth = 162.992;
 constexpr double headingValueX = 198.425;
 constexpr double headingValueWidth = 368.504;
-
-// The user's choices are read at each use, as the report is drawn.
-const OLBenutzerEinstellungen &settings()
-{
-    return OLBenutzerEinstellungen::sharedInstance();
-}
 
 } // namespace
 
@@ -75,13 +68,13 @@ struct OLUebersichtPDFWriter::Bericht {
 
     void schreibeZwischensumme()
     {
-        const bool dezimal = settings().zeitFormatDezimal();
+        const bool dezimal = writer.choices().decimalHours;
         y = writer.schreibeZwischensummeErtrag(woche.revenueText(), woche.hoursText(dezimal), y);
     }
 
     double schreibeSumme()
     {
-        const bool dezimal = settings().zeitFormatDezimal();
+        const bool dezimal = writer.choices().decimalHours;
         return writer.schreibeAufsummiertenErtrag(gruppe.revenueText(), gruppe.hoursText(dezimal), y);
     }
 
@@ -131,7 +124,7 @@ struct OLUebersichtPDFWriter::Bericht {
         macheRaumFuer(eintrag, notizHoehe);
         zeichneZeile(eintrag, notizHoehe);
 
-        const bool dezimal = settings().zeitFormatDezimal();
+        const bool dezimal = writer.choices().decimalHours;
         woche.add(eintrag, dezimal);
         gruppe.add(eintrag, dezimal);
         hatVorgaenger = true;
@@ -166,7 +159,7 @@ struct OLUebersichtPDFWriter::Bericht {
 
     void zeichneZeile(const OLEintrag &eintrag, double notizHoehe)
     {
-        const bool mitUmsatz = settings().pdfExportRevenue();
+        const bool mitUmsatz = writer.choices().pdfRevenue;
         double top = y;
         writer.zeichneWaagerechteLinieAnYPosition(top, tableLeft, tableRight, PdfTableGrid::ruleWidth);
         // A row going on over a page break is shaded on the page it leaves as it was to be; its rest
@@ -179,8 +172,7 @@ struct OLUebersichtPDFWriter::Bericht {
             top = y;
             return y + PdfTableGrid::cellTop;
         };
-        const double ende = writer.schreibeTabellenZeile(
-            PdfRowTexts::row(eintrag, mitUmsatz, settings().zeitFormatDezimal()),
+        const double ende = writer.schreibeTabellenZeile(PdfRowTexts::row(eintrag, writer.choices()),
             writer.vierteSpalte(eintrag), top, font, mitUmsatz, weiterAufNeuerSeite);
         // Room for a note's height below the row is kept only after rows drawn whole; one that went
         // on over a page break already ends where its note does.
@@ -220,7 +212,7 @@ double OLUebersichtPDFWriter::schreibeTabellenKopfAnXPosition(
 
     const double titelTop = unten + 15;
     zeichneWaagerechteLinieAnYPosition(titelTop, tableLeft, tableRight, PdfTableGrid::ruleWidth);
-    const bool mitUmsatz = settings().pdfExportRevenue();
+    const bool mitUmsatz = choices().pdfRevenue;
     const PdfRowTexts::Row titel{
         .date = Localization::text("PDF_EXPORT_DATUM"),
         .start = Localization::text("CSV_EXPORT_SPALTE_STARTZEIT"),
@@ -298,16 +290,16 @@ double OLUebersichtPDFWriter::datumsSpaltenBreite() const
     return PdfTableGrid::dateWidth;
 }
 
-QStringList OLUebersichtPDFWriter::nameUndNotiz(const QString &name, const OLEintrag &eintrag)
+QStringList OLUebersichtPDFWriter::nameUndNotiz(const QString &name, const OLEintrag &eintrag) const
 {
-    if (!settings().pdfExportNotes())
+    if (!choices().pdfNotes)
         return {name};
     return {name, eintrag.notiz()};
 }
 
-QString OLUebersichtPDFWriter::kopfNotiz(const OLBillableEntity *objekt)
+QString OLUebersichtPDFWriter::kopfNotiz(const OLBillableEntity *objekt) const
 {
-    if (!objekt || !settings().pdfExportNotes())
+    if (!objekt || !choices().pdfNotes)
         return {};
     return objekt->notiz();
 }

@@ -58,9 +58,9 @@ protected:
     static QString nameVon(const OLLevelEntity *objekt);
     static OLAuftraggeber *auftraggeberVon(const OLAuftrag *auftrag);
     // A name, then the record's note under it when the user exports notes.
-    static QStringList nameUndNotiz(const QString &name, const OLEintrag &eintrag);
+    QStringList nameUndNotiz(const QString &name, const OLEintrag &eintrag) const;
     // The object's note for a heading block: only when the user exports notes and there is one.
-    static QString kopfNotiz(const OLBillableEntity *objekt);
+    QString kopfNotiz(const OLBillableEntity *objekt) const;
 
 private:
     struct Bericht;

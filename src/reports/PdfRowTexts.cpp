@@ -1,7 +1,6 @@
 #include "reports/PdfRowTexts.h"
 
 #include "model/OLEintrag.h"
-#include "settings/TimestampText.h"
 #include "util/DateTexts.h"
 #include "util/DecimalFormatting.h"
 #include "util/DurationTexts.h"
@@ -34,17 +33,20 @@ QString adjustment(
     }
 }
 
-QString timeText(const std::optional<Timestamp> &t)
-{
-    return t ? formattedShortTimestampString(*t) : QString();
-}
-
 } // namespace
 
 namespace PdfRowTexts {
 
-Row row(const OLEintrag &eintrag, bool withRevenue, bool decimalHours)
+Row row(const OLEintrag &eintrag, const ReportChoices &choices)
 {
+    const bool withRevenue = choices.pdfRevenue;
+    const bool decimalHours = choices.decimalHours;
+    const auto timeText = [&choices](const std::optional<Timestamp> &t) {
+        if (!t)
+            return QString();
+        return choices.clock24h ? formattedShortTimestampString24hFormat(*t)
+                                : formattedShortTimestampStringLocalFormat(*t);
+    };
     Row texts;
     const std::optional<Timestamp> start = eintrag.gerundeteStartZeit();
     if (start)

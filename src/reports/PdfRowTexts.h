@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportChoices.h"
 #include "util/Decimal.h"
 
 #include <QString>
@@ -22,7 +23,8 @@ struct Row {
     QString revenue;
 };
 
-Row row(const OLEintrag &eintrag, bool withRevenue, bool decimalHours);
+// The times of day as `choices` say, hours and revenue likewise.
+Row row(const OLEintrag &eintrag, const ReportChoices &choices);
 
 // The running sums of a week or of a group.
 class Sums {

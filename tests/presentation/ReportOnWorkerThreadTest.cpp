@@ -1,10 +1,11 @@
 // A PDF report is drawn on a worker thread behind the progress dialog while the window's thread goes
-// on changing its graph (a command URL, a merge): the report holds the records as they were when the
-// user chose to export, and the two threads share nothing unguarded (the ThreadSanitizer flavour runs
-// this program).
+// on changing its graph (a command URL, a merge) and the settings: the report holds the records and
+// follows the choices as they were when the user chose to export, and the two threads share nothing
+// unguarded (the ThreadSanitizer flavour runs this program).
 #include "fakes/ScriptedDialogs.h"
 #include "model/ModelBuilders.h"
 #include "presentation/ReportFileFlow.h"
+#include "settings/OLBenutzerEinstellungen.h"
 #include "support/LocalTime.h"
 #include "util/Localization.h"
 
@@ -43,12 +44,18 @@ TEST_F(ReportOnWorkerThreadTest, TheReportHoldsTheChosenRecordsWhileTheWindowCha
     }
     ASSERT_TRUE(context->save());
 
-    // Meanwhile the window's thread edits, deletes and adds records, renames the job, saves, and reads
-    // texts as the lists would.
+    // Meanwhile the window's thread edits, deletes and adds records, renames the job, saves, reads
+    // texts as the lists would, and the user switches to decimal hours and the 24-hour clock.
+    OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
+    settings.setZeitFormatDezimal(false);
+    settings.setZeitFormat24h(false);
+    const ReportChoices asked = ReportChoices::of(settings);
     std::vector<OLEintrag *> changing = chosen;
     int rounds = 0;
     dialogs.whileWorking = [&] {
         ++rounds;
+        settings.setZeitFormatDezimal(true);
+        settings.setZeitFormat24h(true);
         if (!changing.empty()) {
             OLEintrag *edited = changing.back();
             changing.pop_back();
@@ -65,7 +72,9 @@ TEST_F(ReportOnWorkerThreadTest, TheReportHoldsTheChosenRecordsWhileTheWindowCha
     };
     const QString target = folder.filePath(QStringLiteral("report.pdf"));
     dialogs.fileAnswers = {target};
-    ReportFileFlow::exportPdf(chosen, 0, dialogs);
+    ReportFileFlow::exportPdf(chosen, 0, asked, dialogs);
+    settings.setZeitFormatDezimal(false);
+    settings.setZeitFormat24h(false);
 
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().message.toStdString();
     EXPECT_GT(rounds, 0);
@@ -76,7 +85,8 @@ TEST_F(ReportOnWorkerThreadTest, TheReportHoldsTheChosenRecordsWhileTheWindowCha
             << "day " << day;
     EXPECT_EQ(text.count(QStringLiteral("Website")), 20) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("01h 00m")), 20) << text.toStdString();
-    for (const char *changed : {"3/27/24", "Renamed", "02h 00m"})
+    EXPECT_EQ(text.count(QStringLiteral("9:00 AM")), 20) << "times on the clock the user had chosen";
+    for (const char *changed : {"3/27/24", "Renamed", "02h 00m", "09:00", "1.00"})
         EXPECT_FALSE(text.contains(QLatin1String(changed))) << changed << "\n" << text.toStdString();
 }
 

@@ -1,4 +1,5 @@
 #include "model/ModelBuilders.h"
+#include "reports/ReportChoices.h"
 
 #include "reports/CsvLineWriter.h"
 #include "reports/OLExportUtil.h"
@@ -80,7 +81,7 @@ protected:
 
     static QByteArray exportOf(std::vector<OLEintrag *> records)
     {
-        return OLExportUtil::csvExportText(records);
+        return OLExportUtil::csvExportText(records, ReportChoices::of(settings()));
     }
 };
 
@@ -312,11 +313,11 @@ TEST_F(CsvExport, EscapingQuotesValuesAndTurnsLineFeedsAndQuotes)
 
 TEST_F(CsvExport, SeparatorFollowsTheSettingAtEveryCall)
 {
-    EXPECT_EQ(OLExportUtil::csvSeperator(), QStringLiteral(","));
+    EXPECT_EQ(OLExportUtil::csvSeperator(ReportChoices::of(settings())), QStringLiteral(","));
     settings().setSeperatorComma(false);
-    EXPECT_EQ(OLExportUtil::csvSeperator(), QStringLiteral(";"));
+    EXPECT_EQ(OLExportUtil::csvSeperator(ReportChoices::of(settings())), QStringLiteral(";"));
     settings().setSeperatorSemikolon(false);
-    EXPECT_EQ(OLExportUtil::csvSeperator(), QStringLiteral(","));
+    EXPECT_EQ(OLExportUtil::csvSeperator(ReportChoices::of(settings())), QStringLiteral(","));
 }
 
 // The export writes dates from the wall-clock fields instead of a formatter; the text must be the
@@ -376,7 +377,8 @@ TEST_F(CsvExport, FileIsReplacedWholeAndTheDeviceGetsTheSameBytes)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
-    ASSERT_TRUE(OLExportUtil::schreibeCSVExportFuerEintraege(records, path).ok());
+    ASSERT_TRUE(
+        OLExportUtil::schreibeCSVExportFuerEintraege(records, path, ReportChoices::of(settings())).ok());
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), expected);
@@ -384,7 +386,8 @@ TEST_F(CsvExport, FileIsReplacedWholeAndTheDeviceGetsTheSameBytes)
 
     QBuffer device;
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(OLExportUtil::schreibeCSVExportFuerEintraege(records, device).ok());
+    ASSERT_TRUE(
+        OLExportUtil::schreibeCSVExportFuerEintraege(records, device, ReportChoices::of(settings())).ok());
     EXPECT_EQ(device.data(), expected);
 }
 
@@ -397,13 +400,15 @@ TEST_F(CsvExport, FailedWriteIsReportedWithThePath)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     const QString path = notAFolder + QStringLiteral("/export.csv");
-    const Status written = OLExportUtil::schreibeCSVExportFuerEintraege({}, path);
+    const Status written
+        = OLExportUtil::schreibeCSVExportFuerEintraege({}, path, ReportChoices::of(settings()));
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().message, QStringLiteral("The CSV export could not be written."));
     EXPECT_TRUE(written.error().details.startsWith(path));
 
     QBuffer closed;
-    EXPECT_FALSE(OLExportUtil::schreibeCSVExportFuerEintraege({}, closed).ok());
+    EXPECT_FALSE(
+        OLExportUtil::schreibeCSVExportFuerEintraege({}, closed, ReportChoices::of(settings())).ok());
 }
 
 } // namespace

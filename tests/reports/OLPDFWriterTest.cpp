@@ -2,6 +2,7 @@
 #include "reports/PdfErrors.h"
 #include "reports/PdfFonts.h"
 #include "reports/PdfReaders.h"
+#include "reports/ReportChoices.h"
 #include "settings/OLBenutzerEinstellungen.h"
 
 #include <QDir>
@@ -107,7 +108,8 @@ protected:
     {
         ProbeWriter writer(std::move(body));
         const QString path = pathOf(name);
-        const Status written = writer.erstellePDFDateiImPfad(path, {});
+        const Status written = writer.erstellePDFDateiImPfad(
+            path, {}, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()));
         EXPECT_TRUE(written.ok()) << (written.ok() ? "" : written.error().details.toStdString());
         return path;
     }
@@ -119,7 +121,10 @@ private:
 TEST_F(OLPDFWriterTest, ReportWithoutRecordsIsOneNumberedA4PageWithoutDocumentInformation)
 {
     const QString path = pathOf(QStringLiteral("empty.pdf"));
-    ASSERT_TRUE(OLPDFWriter::instance().erstellePDFDateiImPfad(path, {}).ok());
+    ASSERT_TRUE(
+        OLPDFWriter::instance()
+            .erstellePDFDateiImPfad(path, {}, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()))
+            .ok());
     expectReadsCleanly(path);
 
     const QMap<QString, QString> info = PdfReaders::info(path);
@@ -446,7 +451,8 @@ TEST_F(OLPDFWriterTest, PathWithoutRoomForADocumentFailsAndLeavesNoFile)
     ProbeWriter writer;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Status written = writer.erstellePDFDateiImPfad(c.path, {});
+        const Status written = writer.erstellePDFDateiImPfad(
+            c.path, {}, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()));
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.error().domain, PdfErrors::domain);
         EXPECT_EQ(written.error().code, PdfErrors::CannotCreate);
@@ -455,7 +461,10 @@ TEST_F(OLPDFWriterTest, PathWithoutRoomForADocumentFailsAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     // A failed export leaves the writer free for the next one.
-    EXPECT_TRUE(writer.erstellePDFDateiImPfad(dir.filePath(QStringLiteral("ok.pdf")), {}).ok());
+    EXPECT_TRUE(writer
+                    .erstellePDFDateiImPfad(dir.filePath(QStringLiteral("ok.pdf")), {},
+                        ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()))
+                    .ok());
 }
 
 TEST_F(OLPDFWriterTest, ReplacesAnExistingFile)
@@ -466,7 +475,10 @@ TEST_F(OLPDFWriterTest, ReplacesAnExistingFile)
     old.write(QByteArray(100000, 'x'));
     old.close();
 
-    ASSERT_TRUE(OLPDFWriter::instance().erstellePDFDateiImPfad(path, {}).ok());
+    ASSERT_TRUE(
+        OLPDFWriter::instance()
+            .erstellePDFDateiImPfad(path, {}, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()))
+            .ok());
     expectReadsCleanly(path);
     EXPECT_EQ(PdfReaders::info(path).value(QStringLiteral("Pages")), QStringLiteral("1"));
 }
@@ -483,7 +495,8 @@ TEST_F(OLPDFWriterTest, SecondDocumentOnABusyWriterFailsWithoutHarmingEither)
     const QString outerPath = write([&](ProbeWriter &w, double y) {
         y = w.schreibeText(
             QStringLiteral("Before"), Ausrichtung::links, PdfFonts::systemFont(8), 100, y, 200, 100, true);
-        nested = w.erstellePDFDateiImPfad(innerPath, {});
+        nested = w.erstellePDFDateiImPfad(
+            innerPath, {}, ReportChoices::of(OLBenutzerEinstellungen::sharedInstance()));
         w.erzeugeNeueSeite();
         return w.schreibeText(
             QStringLiteral("After"), Ausrichtung::links, PdfFonts::systemFont(8), 100, 100, 200, 100, true);

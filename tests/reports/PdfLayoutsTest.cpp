@@ -1,4 +1,5 @@
 #include "model/ModelBuilders.h"
+#include "reports/ReportChoices.h"
 
 #include "reports/OLAufgabenUebersichtPDFWriter.h"
 #include "reports/OLAuftraggeberUebersichtPDFWriter.h"
@@ -118,7 +119,8 @@ protected:
     QString write(int layout, const std::vector<OLEintrag *> &records)
     {
         const QString path = dir_.filePath(QStringLiteral("report-%1.pdf").arg(++reports_));
-        const Status written = OLPdfLayouts::writerFuerLayout(layout).erstellePDFDateiImPfad(path, records);
+        const Status written = OLPdfLayouts::writerFuerLayout(layout).erstellePDFDateiImPfad(
+            path, records, ReportChoices::of(settings()));
         EXPECT_TRUE(written.ok()) << (written.ok() ? "" : written.error().details.toStdString());
         return path;
     }
