@@ -8,9 +8,10 @@
 #include "app/ChronellApplication.h"
 #include "model/Entities.h"
 #include "presentation/SyncController.h"
+#include "shared/UrlOpener.h"
 #include "store/StoreOpening.h"
 #include "util/Localization.h"
-#include "views/MainWindow.h"
+#include "views/ChronellComposition.h"
 #include "views/QtDialogs.h"
 
 #include <QApplication>
@@ -97,13 +98,14 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
-    QtDialogs dialogs(nullptr);
+    QtDialogs dialogs;
+    DesktopUrlOpener urlOpener;
     NoSyncController sync;
     FirstPaint firstPaint;
     ChronellApplication program(dialogs, sync, [&](AppDelegate &shell) {
-        auto window = MainWindow::openOver(shell, sync);
-        window->installEventFilter(&firstPaint);
-        return window;
+        auto composition = ChronellComposition::openOver(shell, dialogs, urlOpener);
+        composition->window().installEventFilter(&firstPaint);
+        return composition;
     });
     if (const std::optional<int> ended = program.start({}))
         return *ended;

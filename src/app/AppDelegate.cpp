@@ -42,13 +42,13 @@ AppDelegate::~AppDelegate()
 {
     context_->removeDidSaveObserver(didSaveToken_);
     sync_.tearDown();
-    sync_.setActivityObserver({});
+    sync_.removeActivityObserver(activityToken_);
 }
 
 void AppDelegate::applicationDidFinishLaunching(ShellWindow &window)
 {
     window_ = &window;
-    sync_.setActivityObserver([this](bool busy) {
+    activityToken_ = sync_.addActivityObserver([this](bool busy) {
         if (busy)
             window_->showSyncIndicator();
         else

@@ -4,6 +4,7 @@
 #include "app/WidgetDataPublisher.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/SaveFailureNotice.h"
+#include "presentation/SyncController.h"
 #include "reports/DatabaseRestore.h"
 #include "store/ObjectContext.h"
 
@@ -17,7 +18,6 @@ class Dialogs;
 class OLBenutzerEinstellungen;
 class OLSharedUserData;
 class ShellWindow;
-class SyncController;
 
 // The application shell: it owns the open store for the life of the program and answers launch,
 // activation and quit, saves, publishes the widget data and takes the command URLs. Every view
@@ -35,7 +35,6 @@ public:
     AppDelegate(const AppDelegate &) = delete;
     AppDelegate &operator=(const AppDelegate &) = delete;
 
-    ObjectContext &managedObjectContext() { return *context_; }
     ObjectContext &mainContext() override { return *context_; }
     QString dataFolder() const override { return dataFolder_; }
     OLBenutzerEinstellungen &settings() { return settings_; }
@@ -86,4 +85,6 @@ private:
     WidgetDataPublisher publisher_;
     CommandUrlHandler commands_;
     ObjectContext::Token didSaveToken_;
+    // The window's sync indicator follows the controller from the launch on; 0 before.
+    SyncController::ObserverToken activityToken_ = 0;
 };

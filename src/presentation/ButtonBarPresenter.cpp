@@ -25,9 +25,9 @@ ButtonBarPresenter::~ButtonBarPresenter()
     settings_.removeObserver(settingsToken_);
 }
 
-void ButtonBarPresenter::addPage(int tabIndex, WorkspacePage &page)
+void ButtonBarPresenter::addPage(WorkspaceTab tab, WorkspacePage &page)
 {
-    pages_[tabIndex] = &page;
+    pages_[tab] = &page;
 }
 
 std::vector<int> ButtonBarPresenter::offeredTags() const
@@ -48,10 +48,8 @@ bool ButtonBarPresenter::offers(int tag) const
         return false;
     }
     if (tag == BarTag::exportView)
-        return exportModes_ && page(tabOf(tag));
-    if (tag < 0 || tag > BarTag::charts)
-        return false;
-    return page(tabOf(tag)) != nullptr;
+        return exportModes_ && pageOfTag(tag);
+    return pageOfTag(tag) != nullptr;
 }
 
 bool ButtonBarPresenter::helpAvailableNow() const
@@ -81,12 +79,12 @@ void ButtonBarPresenter::selectTab(int tag)
         selectedIndex_ = tag;
         if (exportModes_)
             exportModes_->showListMode();
-        show(tabOf(tag));
+        show(*tabOf(tag));
         break;
     case BarTag::exportView:
         selectedIndex_ = tag;
         exportModes_->showExportMode();
-        show(tabOf(tag));
+        show(*tabOf(tag));
         break;
     case BarTag::help:
         if (WorkspacePage *current = currentPage(); current && current->hasHelpLayer())
@@ -94,7 +92,7 @@ void ButtonBarPresenter::selectTab(int tag)
         break;
     default:
         selectedIndex_ = tag;
-        show(tabOf(tag));
+        show(*tabOf(tag));
         break;
     }
     if (selectionObserver_)
@@ -105,10 +103,10 @@ bool ButtonBarPresenter::offersNewObject(int tag) const
 {
     if (tag < BarTag::calendar || tag > BarTag::exportView || !offers(tag))
         return false;
-    // The export entry opens the export view; the charts view at index 5 creates nothing.
+    // The export entry opens the export view; the charts view creates nothing.
     if (tag == BarTag::exportView)
         return true;
-    const WorkspacePage *target = page(tag);
+    const WorkspacePage *target = pageOfTag(tag);
     return target && target->offersNewCommand();
 }
 
@@ -118,31 +116,51 @@ void ButtonBarPresenter::newObject(int tag)
         return;
     selectTab(tag);
     if (tag != BarTag::exportView)
-        page(tag)->newButtonPressed();
+        pageOfTag(tag)->newButtonPressed();
 }
 
-WorkspacePage *ButtonBarPresenter::page(int tabIndex) const
+WorkspacePage *ButtonBarPresenter::page(WorkspaceTab tab) const
 {
-    const auto found = pages_.find(tabIndex);
+    const auto found = pages_.find(tab);
     return found == pages_.end() ? nullptr : found->second;
 }
 
-int ButtonBarPresenter::tabOf(int tag)
+WorkspacePage *ButtonBarPresenter::pageOfTag(int tag) const
 {
-    if (tag == BarTag::exportView)
-        return BarTag::records;
-    if (tag == BarTag::charts)
-        return 5;
-    return tag;
+    const std::optional<WorkspaceTab> tab = tabOf(tag);
+    return tab ? page(*tab) : nullptr;
 }
 
-void ButtonBarPresenter::show(int tabIndex)
+std::optional<WorkspaceTab> ButtonBarPresenter::tabOf(int tag)
 {
-    if (tabIndex == shownTab_)
+    switch (tag) {
+    case BarTag::calendar:
+        return WorkspaceTab::calendar;
+    case BarTag::clients:
+        return WorkspaceTab::clients;
+    case BarTag::jobs:
+        return WorkspaceTab::jobs;
+    case BarTag::tasks:
+        return WorkspaceTab::tasks;
+    case BarTag::records:
+    case BarTag::exportView:
+        return WorkspaceTab::records;
+    case BarTag::charts:
+        return WorkspaceTab::charts;
+    case BarTag::settings:
+        return WorkspaceTab::settings;
+    default:
+        return std::nullopt;
+    }
+}
+
+void ButtonBarPresenter::show(WorkspaceTab tab)
+{
+    if (tab == shownTab_)
         return;
-    if (WorkspacePage *leaving = page(shownTab_))
+    if (WorkspacePage *leaving = currentPage())
         leaving->pageWillDisappear();
-    shownTab_ = tabIndex;
-    if (WorkspacePage *appearing = page(shownTab_))
+    shownTab_ = tab;
+    if (WorkspacePage *appearing = page(tab))
         appearing->pageWillAppear();
 }

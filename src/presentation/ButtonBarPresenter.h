@@ -5,11 +5,25 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class OLBenutzerEinstellungen;
 
-// The tags of the bar's buttons, which the View menu's items carry too.
+// The places of the views in the window's stack, by which each view registers with the bar.
+enum class WorkspaceTab {
+    calendar = 0,
+    clients = 1,
+    jobs = 2,
+    tasks = 3,
+    records = 4,
+    charts = 5,
+    settings = 7
+};
+
+// The tags of the bar's buttons, which the View menu's items carry too. A tag shows a tab
+// (ButtonBarPresenter::tabOf): most the tab of their own number, the export view the records tab,
+// the charts button the charts tab; help shows none.
 namespace BarTag {
 inline constexpr int calendar = 0;
 inline constexpr int clients = 1;
@@ -43,9 +57,7 @@ public:
     ButtonBarPresenter(const ButtonBarPresenter &) = delete;
     ButtonBarPresenter &operator=(const ButtonBarPresenter &) = delete;
 
-    // Tab indexes: 0 calendar, 1 clients, 2 jobs, 3 tasks, 4 records (and export), 5 charts,
-    // 7 settings.
-    void addPage(int tabIndex, WorkspacePage &page);
+    void addPage(WorkspaceTab tab, WorkspacePage &page);
     void setRecordsExportModes(RecordsExportModes *modes) { exportModes_ = modes; }
 
     // The tags of the buttons the bar shows, in the bar's order (help last).
@@ -58,13 +70,15 @@ public:
     void start();
     // The tab choice of a button or a View menu item.
     void selectTab(int tag);
-    // The bar's current tag (5 while the export view shows, 9 for the charts).
+    // The bar's current tag (BarTag::exportView while the export view shows).
     int selectedTabViewItemIndex() const { return selectedIndex_; }
-    // The index of the tab shown.
-    int shownTab() const { return shownTab_; }
-    WorkspacePage *currentPage() const { return page(shownTab_); }
-    // The view registered at a tab index; null when there is none.
-    WorkspacePage *pageAt(int tabIndex) const { return page(tabIndex); }
+    // The tab shown; none before the first choice.
+    std::optional<WorkspaceTab> shownTab() const { return shownTab_; }
+    WorkspacePage *currentPage() const { return shownTab_ ? page(*shownTab_) : nullptr; }
+    // The view registered at a tab; null when there is none.
+    WorkspacePage *pageAt(WorkspaceTab tab) const { return page(tab); }
+    // The tab a tag shows; none for help and for what is no tag.
+    static std::optional<WorkspaceTab> tabOf(int tag);
 
     // The icon and label of the current tag are opaque, the others dimmed.
     bool isHighlighted(int tag) const { return tag == selectedIndex_ && tag != BarTag::help; }
@@ -80,17 +94,16 @@ public:
     void setColorObserver(std::function<void()> observer) { colorObserver_ = std::move(observer); }
 
 private:
-    WorkspacePage *page(int tabIndex) const;
-    // The tab a tag shows: export shows the records tab, charts the tab 5.
-    static int tabOf(int tag);
-    void show(int tabIndex);
+    WorkspacePage *page(WorkspaceTab tab) const;
+    WorkspacePage *pageOfTag(int tag) const;
+    void show(WorkspaceTab tab);
 
     OLBenutzerEinstellungen &settings_;
     KeyObservable::Token settingsToken_;
-    std::map<int, WorkspacePage *> pages_;
+    std::map<WorkspaceTab, WorkspacePage *> pages_;
     RecordsExportModes *exportModes_ = nullptr;
     int selectedIndex_ = BarTag::calendar;
-    int shownTab_ = -1;
+    std::optional<WorkspaceTab> shownTab_;
     std::function<void()> selectionObserver_;
     std::function<void()> colorObserver_;
 };

@@ -10,13 +10,13 @@ SyncBoxPresenter::SyncBoxPresenter(
     : settings_(settings)
     , sync_(sync)
     , dialogs_(dialogs)
+    , stateToken_(sync_.addStateObserver(std::move(tellView)))
 {
-    sync_.setStateObserver(std::move(tellView));
 }
 
 SyncBoxPresenter::~SyncBoxPresenter()
 {
-    sync_.setStateObserver({});
+    sync_.removeStateObserver(stateToken_);
 }
 
 QStringList SyncBoxPresenter::kindTitles()

@@ -47,4 +47,5 @@ private:
     OLBenutzerEinstellungen &settings_;
     SyncController &sync_;
     Dialogs &dialogs_;
+    SyncController::ObserverToken stateToken_;
 };

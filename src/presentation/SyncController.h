@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ObjectContext;
 struct SyncPlace;
@@ -48,29 +51,66 @@ public:
     // Keeps the password of a server place in the desktop's secret store, never in the settings.
     virtual Status keepPassword(const SyncPlace &place, const QString &password) = 0;
 
-    // Told true when work starts and false when it ends: the window's sync indicator follows it.
-    void setActivityObserver(std::function<void(bool busy)> observer)
+    // Observers are kept until removed by the token their registration returned; each is told in
+    // the order of registration, and one removed while the others are told is not told any more.
+    using ObserverToken = std::uint64_t;
+    // Told true when work starts and false when it ends (the window's sync indicator).
+    ObserverToken addActivityObserver(std::function<void(bool busy)> observer)
     {
-        activityObserver_ = std::move(observer);
+        return activityObservers_.add(std::move(observer));
     }
+    void removeActivityObserver(ObserverToken token) { activityObservers_.remove(token); }
     // Told after every change of activity() (the settings view's sync box).
-    void setStateObserver(std::function<void()> observer) { stateObserver_ = std::move(observer); }
+    ObserverToken addStateObserver(std::function<void()> observer)
+    {
+        return stateObservers_.add(std::move(observer));
+    }
+    void removeStateObserver(ObserverToken token) { stateObservers_.remove(token); }
 
 protected:
-    void announceActivity(bool busy) const
-    {
-        if (activityObserver_)
-            activityObserver_(busy);
-    }
-    void announceState() const
-    {
-        if (stateObserver_)
-            stateObserver_();
-    }
+    void announceActivity(bool busy) const { activityObservers_.tell(busy); }
+    void announceState() const { stateObservers_.tell(); }
 
 private:
-    std::function<void(bool)> activityObserver_;
-    std::function<void()> stateObserver_;
+    template <class... Args> class Observers {
+    public:
+        ObserverToken add(std::function<void(Args...)> observer)
+        {
+            entries_.push_back({next_, std::move(observer)});
+            return next_++;
+        }
+        void remove(ObserverToken token)
+        {
+            std::erase_if(entries_, [token](const Entry &entry) { return entry.token == token; });
+        }
+        // Over a copy of the tokens, so that an observer may add or remove observers.
+        void tell(Args... args) const
+        {
+            std::vector<ObserverToken> tokens;
+            tokens.reserve(entries_.size());
+            for (const Entry &entry : entries_)
+                tokens.push_back(entry.token);
+            for (ObserverToken token : tokens) {
+                const auto found = std::find_if(entries_.begin(), entries_.end(),
+                    [token](const Entry &entry) { return entry.token == token; });
+                if (found != entries_.end()) {
+                    const std::function<void(Args...)> observer = found->observer;
+                    observer(args...);
+                }
+            }
+        }
+
+    private:
+        struct Entry {
+            ObserverToken token;
+            std::function<void(Args...)> observer;
+        };
+        std::vector<Entry> entries_;
+        ObserverToken next_ = 1;
+    };
+
+    Observers<bool> activityObservers_;
+    Observers<> stateObservers_;
 };
 
 // The controller of a program without synchronisation: nothing to attach, never busy.

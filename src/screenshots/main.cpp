@@ -15,10 +15,11 @@
 #include "presentation/SaveFailureSource.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
+#include "shared/UrlOpener.h"
 #include "store/StoreLocation.h"
 #include "store/StoreOpening.h"
 #include "util/Clock.h"
-#include "views/MainWindow.h"
+#include "views/ChronellComposition.h"
 #include "views/SaveFailureBanner.h"
 
 #include <QApplication>
@@ -95,14 +96,17 @@ struct Shot {
     int tag; // the bar button chosen before the picture; -1 for the view the window opens on
 };
 
+// The window as the program composes it; its dialogs are scripted, as nothing may wait for a click.
 bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenutzerEinstellungen &settings,
-    SyncController &sync)
+    SyncController &sync, Dialogs &dialogs)
 {
     QApplication::setPalette(shot.dark ? darkPalette() : QApplication::style()->standardPalette());
     settings.setBackgroundColor(shot.appColor);
     NoSaveFailures saveFailures;
     // At the size the window first opens with on the screen (scripts/screenshots: 1366x768).
-    MainWindow window(host, settings, sync, saveFailures);
+    DesktopUrlOpener urlOpener;
+    ChronellComposition program(host, settings, sync, saveFailures, dialogs, urlOpener);
+    MainWindow &window = program.window();
     window.show();
     if (shot.tag >= 0)
         window.buttonBarPresenter().selectTab(shot.tag);
@@ -164,7 +168,7 @@ int main(int argc, char **argv)
         {"settings-view.png", false, 13, true, -1},
     };
     for (const Shot &shot : shots)
-        if (!take(shot, folder, host, settings, sync))
+        if (!take(shot, folder, host, settings, sync, dialogs))
             return 1;
     sync.tearDown();
     return 0;

@@ -2,13 +2,16 @@
 
 #include "presentation/Dialogs.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // The dialogs of the desktop: message boxes, file panels and a progress dialog, modal over the
-// window they belong to.
+// window they belong to. The program has one: before its window exists (a store that cannot be
+// opened) they stand alone, and once it exists they belong to it (setWindow).
 class QtDialogs final : public Dialogs {
 public:
-    explicit QtDialogs(QWidget *window);
+    explicit QtDialogs(QWidget *window = nullptr);
+    void setWindow(QWidget *window) { window_ = window; }
 
     int runAlert(const Alert &alert) override;
     void presentError(const Error &error) override;
@@ -18,5 +21,6 @@ public:
     bool runWithProgress(const QString &text, const std::function<void()> &work) override;
 
 private:
-    QWidget *window_;
+    // Null again once the window is gone (a restore's message comes after it).
+    QPointer<QWidget> window_;
 };

@@ -24,7 +24,7 @@ protected:
     AppDelegateTest() { Clock::fix(localTime(2024, 3, 7, 10, 15, 40)); }
     ~AppDelegateTest() override { Clock::reset(); }
 
-    ObjectContext &context() { return shell.managedObjectContext(); }
+    ObjectContext &context() { return shell.mainContext(); }
     int synchronizations() const { return int(sync.calls.count(QStringLiteral("synchronize"))); }
     OLEintrag *runningRecord()
     {

@@ -29,7 +29,7 @@ struct Computer {
             ++saves;
             sync.synchronize();
         });
-        sync.setActivityObserver([this](bool busy) { busy ? ++shown : ++hidden; });
+        sync.addActivityObserver([this](bool busy) { busy ? ++shown : ++hidden; });
         sync.setupSynchronisation(*context, beside.path());
     }
     ~Computer() { sync.tearDown(); }

@@ -33,10 +33,9 @@ protected:
     }
     void saveARecord()
     {
-        auto *record
-            = static_cast<OLEintrag *>(shell.managedObjectContext().insertNewObject(OLEintrag::entityName));
+        auto *record = static_cast<OLEintrag *>(shell.mainContext().insertNewObject(OLEintrag::entityName));
         record->setStartZeit(Timestamp::fromSecondsSinceEpoch(1.7e9));
-        ASSERT_TRUE(shell.managedObjectContext().save());
+        ASSERT_TRUE(shell.mainContext().save());
     }
     // Launched, attached and merged once, with nothing held.
     void launchAttached()
@@ -180,7 +179,7 @@ TEST_F(ShellSyncControllerTest, APlaceWithoutAnEngineIsAlertedLikeAFailedAttach)
         [](const SyncPlace &, ObjectContext &, const QString &) -> Result<std::unique_ptr<SyncOperations>> {
             return Error{QStringLiteral("sync place"), 11, QStringLiteral("not in this build"), {}, nullptr};
         }};
-    noEngine.setupSynchronisation(shell.managedObjectContext(), folder.path());
+    noEngine.setupSynchronisation(shell.mainContext(), folder.path());
     EXPECT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(noEngine.activity().lastFailure, "not in this build");
     EXPECT_FALSE(noEngine.isBusy());

@@ -59,25 +59,25 @@ protected:
 
     void addEveryView()
     {
-        bar.addPage(0, calendar);
-        bar.addPage(4, records);
-        bar.addPage(5, charts);
-        bar.addPage(7, settingsPage);
+        bar.addPage(WorkspaceTab::calendar, calendar);
+        bar.addPage(WorkspaceTab::records, records);
+        bar.addPage(WorkspaceTab::charts, charts);
+        bar.addPage(WorkspaceTab::settings, settingsPage);
         bar.setRecordsExportModes(&exportModes);
     }
 };
 
 TEST_F(ButtonBarPresenterTest, OnlyViewsThatExistAreOffered)
 {
-    bar.addPage(7, settingsPage);
+    bar.addPage(WorkspaceTab::settings, settingsPage);
     EXPECT_EQ(bar.offeredTags(), std::vector<int>({BarTag::settings}))
         << "no help: the settings view has none";
     bar.start();
-    EXPECT_EQ(bar.shownTab(), 7);
+    EXPECT_EQ(bar.shownTab(), WorkspaceTab::settings);
     EXPECT_EQ(bar.selectedTabViewItemIndex(), BarTag::settings);
 
     bar.selectTab(BarTag::clients);
-    EXPECT_EQ(bar.shownTab(), 7) << "a view that does not exist is not chosen";
+    EXPECT_EQ(bar.shownTab(), WorkspaceTab::settings) << "a view that does not exist is not chosen";
 
     addEveryView();
     EXPECT_EQ(bar.offeredTags(),
@@ -93,13 +93,13 @@ TEST_F(ButtonBarPresenterTest, TagsChooseTheirTabsAndHighlight)
     bar.start();
     const struct {
         int tag;
-        int shownTab;
+        WorkspaceTab shownTab;
     } choices[] = {
-        {BarTag::calendar, 0},
-        {BarTag::records, 4},
-        {BarTag::exportView, 4},
-        {BarTag::charts, 5},
-        {BarTag::settings, 7},
+        {BarTag::calendar, WorkspaceTab::calendar},
+        {BarTag::records, WorkspaceTab::records},
+        {BarTag::exportView, WorkspaceTab::records},
+        {BarTag::charts, WorkspaceTab::charts},
+        {BarTag::settings, WorkspaceTab::settings},
     };
     for (const auto &choice : choices) {
         bar.selectTab(choice.tag);
@@ -169,7 +169,7 @@ TEST_F(ButtonBarPresenterTest, NewObjectItemsShowTheirViewThenCreate)
     EXPECT_FALSE(bar.offersNewObject(BarTag::settings));
     log.clear();
     bar.newObject(BarTag::records);
-    EXPECT_EQ(bar.shownTab(), 4);
+    EXPECT_EQ(bar.shownTab(), WorkspaceTab::records);
     EXPECT_EQ(log.last(), QStringLiteral("records new"));
     log.clear();
     bar.newObject(BarTag::exportView);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 using Kind = SyncBoxPresenter::PlaceKind;
@@ -173,6 +176,41 @@ TEST_F(SyncBoxPresenterTest, TheViewHearsOfEveryChangeOfTheSynchronisation)
     }
     other.work(false);
     EXPECT_EQ(told, 1) << "a presenter gone hears nothing";
+}
+
+// One controller has several observers (the shell's sync indicator, the sync box of the settings
+// view): none overwrites another, and one that goes leaves the others in place.
+TEST_F(SyncBoxPresenterTest, EveryObserverOfTheControllerIsToldUntilItIsRemoved)
+{
+    int secondTold = 0;
+    std::optional<SyncBoxPresenter> second;
+    second.emplace(settings, sync, dialogs, [&secondTold] { ++secondTold; });
+    std::vector<bool> activity;
+    const SyncController::ObserverToken watching
+        = sync.addActivityObserver([&activity](bool busy) { activity.push_back(busy); });
+    // An observer that removes one registered after it: the removed one is not told any more.
+    int lateTold = 0;
+    SyncController::ObserverToken late = 0;
+    const SyncController::ObserverToken remover
+        = sync.addActivityObserver([this, &late](bool) { sync.removeActivityObserver(late); });
+    late = sync.addActivityObserver([&lateTold](bool) { ++lateTold; });
+
+    sync.work(true);
+    EXPECT_EQ(viewTold, 1) << "the first box still hears after a second one came";
+    EXPECT_EQ(secondTold, 1);
+    EXPECT_EQ(lateTold, 0) << "removed while the others were told";
+
+    second.reset();
+    sync.work(false);
+    EXPECT_EQ(viewTold, 2) << "a box that goes leaves the other box's observer in place";
+    EXPECT_EQ(secondTold, 1);
+    EXPECT_EQ(activity, (std::vector<bool>{true, false}));
+
+    sync.removeActivityObserver(watching);
+    sync.removeActivityObserver(remover);
+    sync.work(true);
+    EXPECT_EQ(activity.size(), 2u) << "a removed observer hears nothing";
+    EXPECT_EQ(viewTold, 3);
 }
 
 } // namespace

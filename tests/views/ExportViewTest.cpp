@@ -1,7 +1,7 @@
 // The export view end to end, as a user drives it: the buttons of the export box and the File menu's
 // exports, over a small store on disk, with scripted dialogs and an opener that launches nothing.
 // Files are read back with independent readers (a CSV reader, poppler's pdftotext).
-#include "views/MainWindow.h"
+#include "views/ChronellComposition.h"
 
 #include "fakes/RecordingSyncController.h"
 #include "fakes/ScriptedDialogs.h"
@@ -78,17 +78,14 @@ protected:
         appRecord = recordOf(app, localTime(2024, 3, 4, 9), localTime(2024, 3, 4, 9, 30));
         EXPECT_TRUE(context.save());
 
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        auto recording = std::make_unique<RecordingOpener>();
-        opener = recording.get();
-        window = std::make_unique<MainWindow>(
-            host, settings, sync, saveFailures, std::move(scripted), std::move(recording));
+        program
+            = std::make_unique<ChronellComposition>(host, settings, sync, saveFailures, *dialogs, *opener);
+        window = &program->window();
         window->show();
     }
     ~ExportViewTest() override
     {
-        window.reset();
+        program.reset();
         settings.setPdfExportLayout(kept.layout);
         settings.setSeperatorComma(kept.comma);
         settings.setPdfExportRevenue(kept.revenue);
@@ -195,9 +192,12 @@ protected:
     StoreOnDisk host{data.path()};
     RecordingSyncController sync{};
     NoSaveFailures saveFailures;
-    ScriptedDialogs *dialogs = nullptr;
-    RecordingOpener *opener = nullptr;
-    std::unique_ptr<MainWindow> window;
+    ScriptedDialogs scriptedDialogs;
+    ScriptedDialogs *dialogs = &scriptedDialogs;
+    RecordingOpener recordingOpener;
+    RecordingOpener *opener = &recordingOpener;
+    std::unique_ptr<ChronellComposition> program;
+    MainWindow *window = nullptr;
     OLAuftrag *website = nullptr;
     OLAuftrag *app = nullptr;
     OLEintrag *websiteRecord = nullptr;
@@ -386,7 +386,7 @@ TEST_F(ExportViewTest, BackupSavesPendingEditsAndRestoreHandsTheCheckedBackupToT
     ASSERT_TRUE(host.handedOver) << "checked and handed to the shell, which quits first";
 
     // The shell's part: the window and the store go, then the restore is put in place.
-    window.reset();
+    program.reset();
     host.context.reset();
     ScriptedDialogs shellDialogs;
     DatabaseBackupFlow::finishRestore(*host.handedOver, shellDialogs);

@@ -1,4 +1,4 @@
-#include "views/MainWindow.h"
+#include "app/AppDelegate.h"
 #include "fakes/RecordingSyncController.h"
 #include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
@@ -9,13 +9,16 @@
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/ColorSet.h"
 #include "settings/OLBenutzerEinstellungen.h"
+#include "settings/OLSharedUserData.h"
 #include "settings/SyncPlace.h"
+#include "shared/UrlOpener.h"
 #include "store/ObjectContext.h"
 #include "support/QtPrinting.h"
 #include "support/TestEnvironment.h"
 #include "util/Clock.h"
 #include "util/Localization.h"
 #include "views/ButtonBar.h"
+#include "views/ChronellComposition.h"
 #include "views/SaveFailureBanner.h"
 
 #include <QAbstractButton>
@@ -89,9 +92,9 @@ protected:
         // A fresh settings file, and no window geometry left by an earlier test.
         QFile::remove(QDir(folder.path()).filePath(QStringLiteral("chronell-window.conf")));
         sync.available = false;
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        window = std::make_unique<MainWindow>(host, settings, sync, saveFailures, std::move(scripted));
+        program
+            = std::make_unique<ChronellComposition>(host, settings, sync, saveFailures, *dialogs, urlOpener);
+        window = &program->window();
     }
 
     template <class T> T *child(const char *name) const
@@ -128,8 +131,11 @@ protected:
     FakeHost host;
     RecordingSyncController sync{};
     FakeSaveFailures saveFailures;
-    ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<MainWindow> window;
+    ScriptedDialogs scriptedDialogs;
+    ScriptedDialogs *dialogs = &scriptedDialogs;
+    DesktopUrlOpener urlOpener;
+    std::unique_ptr<ChronellComposition> program;
+    MainWindow *window = nullptr;
 };
 
 // The controls a user operates: buttons of every kind, sliders, text fields and lists.
@@ -154,15 +160,15 @@ std::vector<QWidget *> controlsOf(QWidget *root)
 TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
 {
     FakeClientsPage clients;
-    window->addView(BarTag::clients, new QLabel(QStringLiteral("clients")), clients);
+    window->addView(WorkspaceTab::clients, new QLabel(QStringLiteral("clients")), clients);
     saveFailures.error = Error{QStringLiteral("store"), 1, QStringLiteral("disk full"), {}};
     saveFailures.changed();
     window->show();
 
     std::vector<QWidget *> chain;
-    for (QWidget *next = window->nextInFocusChain(); next != window.get(); next = next->nextInFocusChain())
+    for (QWidget *next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
         chain.push_back(next);
-    const std::vector<QWidget *> controls = controlsOf(window.get());
+    const std::vector<QWidget *> controls = controlsOf(window);
     ASSERT_GT(controls.size(), 15u);
     for (QWidget *control : controls) {
         const QString what = control->objectName() + QLatin1Char(' ') + control->metaObject()->className();
@@ -183,8 +189,8 @@ TEST_F(MainWindowTest, TabRunsThroughTheFilterBarListFormButtonsAndSideBar)
     record->setStopZeit(Clock::now().addingSeconds(-60.0));
     ASSERT_TRUE(host.context->save());
     window->show();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->buttonBarPresenter().selectTab(BarTag::records);
     window->findChild<QTableView *>()->selectRow(0); // the form shows
 
@@ -284,7 +290,7 @@ TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
 {
     FakeClientsPage clients;
     auto *view = new QLabel(QStringLiteral("clients"));
-    window->addView(BarTag::clients, view, clients);
+    window->addView(WorkspaceTab::clients, view, clients);
     EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view)
         << "the window opens on the first view";
     auto *bar = window->findChild<ButtonBar *>();
@@ -302,10 +308,10 @@ TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
     EXPECT_FALSE(bar->button(BarTag::help)->isEnabled()) << "the settings view has no help layer";
     EXPECT_FALSE(menuAction("MENU_HELP", QStringLiteral("Show or Hide Help"))->isEnabled());
 
-    window->viewCommands().addNewClient();
+    program->viewCommands().addNewClient();
     EXPECT_EQ(clients.created, 2);
     EXPECT_TRUE(window->isVisible());
-    window->viewCommands().addNewJob();
+    program->viewCommands().addNewJob();
     EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::clients)
         << "no jobs view: the command only brings the window forward";
 }
@@ -314,11 +320,11 @@ TEST_F(MainWindowTest, CommittingAnEditEndsItAndAsksTheViewShown)
 {
     FakeClientsPage clients;
     auto *field = new QLineEdit;
-    window->addView(BarTag::clients, field, clients);
+    window->addView(WorkspaceTab::clients, field, clients);
     window->buttonBarPresenter().selectTab(BarTag::clients);
     window->show();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("Acme"));
     ASSERT_TRUE(field->hasFocus());
@@ -339,7 +345,7 @@ TEST_F(MainWindowTest, QuittingGoesThroughTheShell)
     // Closed by the window manager: the close event comes from the platform.
     QCloseEvent byUser;
     QSpontaneKeyEvent::setSpontaneous(&byUser);
-    QCoreApplication::instance()->notify(window.get(), &byUser); // sendEvent would make it the program's
+    QCoreApplication::instance()->notify(window, &byUser); // sendEvent would make it the program's
     EXPECT_FALSE(byUser.isAccepted()) << "the shell decides";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(host.quitRequests, 2);
@@ -348,8 +354,17 @@ TEST_F(MainWindowTest, QuittingGoesThroughTheShell)
     EXPECT_EQ(host.quitRequests, 2);
 }
 
+// The shell follows the controller's activity and shows it in the window it was launched with.
 TEST_F(MainWindowTest, TheSyncIndicatorFollowsTheSynchronisation)
 {
+    program.reset();
+    OLSharedUserData shared{folder.filePath(QStringLiteral("suite.json"))};
+    AppDelegate shell{
+        ObjectContext::inMemory(chronellEntities()), folder.path(), settings, shared, sync, *dialogs, [] {}};
+    program = std::make_unique<ChronellComposition>(
+        shell, settings, sync, shell.saveFailureNotice(), *dialogs, urlOpener);
+    window = &program->window();
+    shell.applicationDidFinishLaunching(*program);
     window->show();
     auto *indicator = child<QWidget>("syncIndicator");
     EXPECT_FALSE(indicator->isVisible());
@@ -357,6 +372,7 @@ TEST_F(MainWindowTest, TheSyncIndicatorFollowsTheSynchronisation)
     EXPECT_TRUE(indicator->isVisible());
     sync.work(false);
     EXPECT_FALSE(indicator->isVisible());
+    program.reset();
 }
 
 TEST_F(MainWindowTest, AFailedSaveStaysInSightUntilARetrySucceeds)
@@ -380,9 +396,9 @@ TEST_F(MainWindowTest, SizeAndPlaceAreRemembered)
     window->move(40, 30);
     window->show();
     const QRect shown = window->geometry();
-    window.reset();
-    MainWindow again(host, settings, sync, saveFailures, std::make_unique<ScriptedDialogs>());
-    EXPECT_EQ(again.size(), shown.size());
+    program.reset();
+    ChronellComposition again(host, settings, sync, saveFailures, *dialogs, urlOpener);
+    EXPECT_EQ(again.window().size(), shown.size());
 }
 
 TEST_F(MainWindowTest, SettingsControlsWriteTheirSettings)

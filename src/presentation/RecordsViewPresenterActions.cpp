@@ -1,4 +1,4 @@
-// The records view's actions on records: new, duplicate, mark, archive, delete, stop, copy-start,
+// RecordsViewPresenter, its actions on records: new, duplicate, mark, archive, delete, stop, copy-start,
 // and the rows' context menu.
 #include "presentation/RecordsViewPresenter.h"
 

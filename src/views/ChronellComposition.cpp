@@ -1,0 +1,110 @@
+#include "views/ChronellComposition.h"
+
+#include "app/AppDelegate.h"
+#include "store/StoreLocation.h"
+#include "views/QtDialogs.h"
+#include "views/RecordsExportPanel.h"
+#include "views/RecordsView.h"
+#include "views/SettingsView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The helper beside this program when it runs from where it was built or installed, else by name.
+QString helperCommand()
+{
+    const QString beside
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("chronell-helper"));
+    return QFileInfo(beside).isExecutable() ? beside : QStringLiteral("chronell-helper");
+}
+
+} // namespace
+
+ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinstellungen &settings,
+    SyncController &sync, SaveFailureSource &saveFailures, Dialogs &dialogs, UrlOpener &urlOpener)
+    : autostart_(helperCommand())
+    , backup_(host, dialogs)
+    , bar_(settings)
+    , settingsPresenter_(settings, sync, autostart_, backup_, dialogs)
+    , recordsPresenter_(host.mainContext(), settings, dialogs)
+    , recordForm_(
+          settings, QDir(host.dataFolder()).filePath(QString::fromLatin1(StoreLocation::databaseFileName)))
+    , exportPresenter_(recordsPresenter_, settings, dialogs, backup_, urlOpener)
+    , window_(host, settings, bar_, saveFailures, backup_, exportPresenter_)
+{
+    // The records view doubles as the export view, with the export box in the form's place.
+    bar_.setRecordsExportModes(&exportPresenter_);
+    auto *records = new RecordsView(recordsPresenter_, recordForm_);
+    records->setExportPanel(new RecordsExportPanel(exportPresenter_));
+    window_.addView(WorkspaceTab::records, records, recordsPresenter_);
+    window_.addView(
+        WorkspaceTab::settings, new SettingsView(settingsPresenter_, window_.style()), settingsPresenter_);
+    window_.restoreSavedGeometry();
+}
+
+ChronellComposition::~ChronellComposition() = default;
+
+std::unique_ptr<ChronellComposition> ChronellComposition::openOver(
+    AppDelegate &shell, QtDialogs &dialogs, UrlOpener &urlOpener)
+{
+    auto composition = std::make_unique<ChronellComposition>(
+        shell, shell.settings(), shell.syncController(), shell.saveFailureNotice(), dialogs, urlOpener);
+    dialogs.setWindow(&composition->window());
+    composition->window().show();
+    return composition;
+}
+
+void ChronellComposition::bringToFront()
+{
+    window_.bringToFront();
+}
+
+bool ChronellComposition::commitEditing()
+{
+    return window_.commitEditing();
+}
+
+void ChronellComposition::showSyncIndicator()
+{
+    window_.showSyncIndicator();
+}
+
+void ChronellComposition::hideSyncIndicator()
+{
+    window_.hideSyncIndicator();
+}
+
+ViewCommands &ChronellComposition::viewCommands()
+{
+    return *this;
+}
+
+void ChronellComposition::startChronell()
+{
+    runNewObject(BarTag::calendar);
+}
+
+void ChronellComposition::addNewClient()
+{
+    runNewObject(BarTag::clients);
+}
+
+void ChronellComposition::addNewJob()
+{
+    runNewObject(BarTag::jobs);
+}
+
+void ChronellComposition::addNewTask()
+{
+    runNewObject(BarTag::tasks);
+}
+
+// While the view of a kind does not exist, its command only brings the window forward.
+void ChronellComposition::runNewObject(int tag)
+{
+    window_.bringToFront();
+    bar_.newObject(tag);
+}

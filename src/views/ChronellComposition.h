@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/ShellWindow.h"
+#include "app/ViewCommands.h"
+#include "presentation/AutostartEntry.h"
+#include "presentation/ButtonBarPresenter.h"
+#include "presentation/DatabaseBackupFlow.h"
+#include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordsExportPresenter.h"
+#include "presentation/RecordsViewPresenter.h"
+#include "presentation/SettingsPresenter.h"
+#include "views/MainWindow.h"
+
+#include <memory>
+
+class AppDelegate;
+class ApplicationHost;
+class Dialogs;
+class OLBenutzerEinstellungen;
+class QtDialogs;
+class SaveFailureSource;
+class SyncController;
+class UrlOpener;
+
+// The window of the program chronell and everything it shows, built in one place: the flows, one
+// presenter per view, the main window and each view over its presenter, registered by its tab.
+// A new view is a presenter, a widget and one addView line in the constructor. The shell talks to
+// the window through it (ShellWindow), and command URLs reach the views through it (ViewCommands).
+class ChronellComposition final : public ShellWindow, private ViewCommands {
+public:
+    // Everything given lives longer than the composition.
+    ChronellComposition(ApplicationHost &host, OLBenutzerEinstellungen &settings, SyncController &sync,
+        SaveFailureSource &saveFailures, Dialogs &dialogs, UrlOpener &urlOpener);
+    ~ChronellComposition() override;
+    ChronellComposition(const ChronellComposition &) = delete;
+    ChronellComposition &operator=(const ChronellComposition &) = delete;
+
+    // The window of the program over its shell, shown; the desktop's dialogs are modal over it from
+    // then on.
+    static std::unique_ptr<ChronellComposition> openOver(
+        AppDelegate &shell, QtDialogs &dialogs, UrlOpener &urlOpener);
+
+    MainWindow &window() { return window_; }
+
+    void bringToFront() override;
+    bool commitEditing() override;
+    void showSyncIndicator() override;
+    void hideSyncIndicator() override;
+    ViewCommands &viewCommands() override;
+
+private:
+    // Command URLs: the new-object command of the view that owns each kind.
+    void startChronell() override;
+    void addNewClient() override;
+    void addNewJob() override;
+    void addNewTask() override;
+    void runNewObject(int tag);
+
+    // In the order they are built; each part needs only those above it.
+    AutostartEntry autostart_;
+    DatabaseBackupFlow backup_;
+    ButtonBarPresenter bar_;
+    SettingsPresenter settingsPresenter_;
+    RecordsViewPresenter recordsPresenter_;
+    RecordFormPresenter recordForm_;
+    RecordsExportPresenter exportPresenter_;
+    MainWindow window_;
+};
