@@ -25,6 +25,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long the event loop may stand still. Under ThreadSanitizer every step takes several times as
+// long; there the run looks for races between the window's thread and the worker, not for speed.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 longestWaitMs = 1000;
+#else
+constexpr qint64 longestWaitMs = 50;
+#endif
+
 // A keyring that keeps its caller waiting, as a locked one does until the user unlocks it.
 class WaitingKeyring final : public MemorySecretStore {
 public:
@@ -140,8 +148,8 @@ TEST_P(StalledServerTest, TypingIntoTheFormNeverWaitsAndQuittingDoesNot)
             step([&] { QTest::keyClick(rate, digit); });
         step([&] { QTest::keyClick(rate, Qt::Key_Return); });
     }
-    EXPECT_LE(delay.longestMs(), 50) << "the event loop stood still";
-    EXPECT_LE(longestStep, 50) << "a keystroke waited";
+    EXPECT_LE(delay.longestMs(), longestWaitMs) << "the event loop stood still";
+    EXPECT_LE(longestStep, longestWaitMs) << "a keystroke waited";
     EXPECT_TRUE(sync.isBusy()) << "the server still has not answered";
 
     const auto *saved = static_cast<OLEintrag *>(context->fetch(OLEintrag::entityName).front());
