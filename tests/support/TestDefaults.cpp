@@ -22,7 +22,8 @@ const char *__ubsan_default_options()
 // reports that causes inside them, and nothing of ours.
 const char *__tsan_default_options()
 {
-    return "halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=" CHRONELL_TESTS_SOURCE_DIR "/tsan.supp";
+    return "halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=" CHRONELL_TESTS_SOURCE_DIR
+           "/tsan.supp";
 }
 
 // Leaks inside system libraries that a test cannot free; our own code is never listed here.
