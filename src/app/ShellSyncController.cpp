@@ -1,5 +1,6 @@
 #include "app/ShellSyncController.h"
 
+#include "app/SyncWorker.h"
 #include "presentation/Dialogs.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
@@ -47,9 +48,13 @@ ShellSyncController::ShellSyncController(SettingsSource settings, Dialogs &dialo
 {
 }
 
-Status ShellSyncController::keepPassword(const SyncPlace &place, const QString &password)
+void ShellSyncController::keepPassword(const SyncPlace &place, const QString &password, PasswordKept done)
 {
-    return secrets_.keep(place.address, place.user, password);
+    if (!keyringWorker_)
+        keyringWorker_ = std::make_unique<SyncWorker>();
+    keyringWorker_->run<Status>(
+        [this, place, password] { return secrets_.keep(place.address, place.user, password); },
+        std::move(done));
 }
 
 ShellSyncController::~ShellSyncController() = default;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class SecretStore;
+class SyncWorker;
 
 class Dialogs;
 class OLBenutzerEinstellungen;
@@ -38,8 +39,8 @@ public:
     void synchronize() override;
     void detach() override;
     void placeChanged() override;
-    // Into the secrets given at construction, else the desktop's keyring.
-    Status keepPassword(const SyncPlace &place, const QString &password) override;
+    // Into the secrets given at construction, else the desktop's keyring, on a worker thread.
+    void keepPassword(const SyncPlace &place, const QString &password, PasswordKept done) override;
 
 private:
     bool makeEngine();
@@ -59,6 +60,9 @@ private:
     SyncTriggers triggers_;
     std::unique_ptr<SecretStore> keyring_; // when no secret store was given
     SecretStore &secrets_;
+    // Where the keyring is asked to keep a password (made at the first); after the secrets it uses,
+    // so that it stops before they go.
+    std::unique_ptr<SyncWorker> keyringWorker_;
     ObjectContext *store_ = nullptr;
     QString dataFolder_;
     std::unique_ptr<SyncOperations> engine_;

@@ -10,6 +10,7 @@ SyncBoxPresenter::SyncBoxPresenter(
     : settings_(settings)
     , sync_(sync)
     , dialogs_(dialogs)
+    , tellView_(tellView)
     , stateToken_(sync_.addStateObserver(std::move(tellView)))
 {
 }
@@ -34,28 +35,39 @@ SyncBoxPresenter::PlaceKind SyncBoxPresenter::kind() const
     return place().kind == SyncPlace::Kind::webdav ? PlaceKind::webdav : PlaceKind::folder;
 }
 
-bool SyncBoxPresenter::usePlace(
+std::optional<SyncPlace> SyncBoxPresenter::usePlace(
     PlaceKind kind, const QString &address, const QString &user, const QString &password)
 {
     const Result<SyncPlace> chosen
         = kind == PlaceKind::folder ? SyncPlace::folder(address) : SyncPlace::webdav(address, user);
     if (!chosen) {
         dialogs_.presentError(chosen.error());
-        return false;
+        return std::nullopt;
     }
-    const bool newPassword = kind == PlaceKind::webdav && !password.isEmpty();
-    if (newPassword) {
-        if (Status kept = sync_.keepPassword(chosen.value(), password); !kept) {
-            dialogs_.presentError(kept.error());
-            return false;
-        }
-    }
-    if (chosen.value() == place()) {
+    if (kind != PlaceKind::webdav || password.isEmpty())
+        return keep(chosen.value(), false) ? std::optional(chosen.value()) : std::nullopt;
+    sync_.keepPassword(chosen.value(), password,
+        [this, alive = std::weak_ptr<bool>(alive_), place = chosen.value()](const Status &kept) {
+            if (alive.expired())
+                return;
+            if (!kept)
+                dialogs_.presentError(kept.error());
+            else
+                keep(place, true);
+            if (tellView_)
+                tellView_();
+        });
+    return chosen.value();
+}
+
+bool SyncBoxPresenter::keep(const SyncPlace &chosen, bool newPassword)
+{
+    if (chosen == place()) {
         if (newPassword && settings_.verwendeiCloudSync())
             sync_.synchronize();
         return true;
     }
-    chosen->storeIn(settings_);
+    chosen.storeIn(settings_);
     if (Status saved = settings_.sichereBenutzerEinstellungen(); !saved) {
         dialogs_.presentError(saved.error());
         return false;

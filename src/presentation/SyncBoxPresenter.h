@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class OLBenutzerEinstellungen;
@@ -31,11 +32,13 @@ public:
     SyncPlace place() const;
     PlaceKind kind() const;
 
-    // Keeps the place (and for a server a password given, an empty one keeping the password kept
-    // before) and, while synchronisation is on, moves to it or tries it again with the new password.
-    // False when the place or the password was refused (the user has been told why) and nothing
-    // changed.
-    bool usePlace(PlaceKind kind, const QString &address, const QString &user, const QString &password = {});
+    // Keeps the place and, while synchronisation is on, moves to it or tries it again with the new
+    // password. For a server with a password given, the password goes to the keyring first and the
+    // place is kept once the keyring has taken it (an empty one keeps the password kept before); a
+    // refused password is told and changes nothing. Returns the place as it is (to be) kept; nothing
+    // when the place was refused (the user has been told why) and nothing changed.
+    std::optional<SyncPlace> usePlace(
+        PlaceKind kind, const QString &address, const QString &user, const QString &password = {});
     // The folder the user picks for a folder place, the panel starting at the folder typed (or the
     // home folder); nothing when cancelled. The place is kept only by usePlace.
     std::optional<QString> chooseFolder(const QString &typed);
@@ -44,8 +47,13 @@ public:
     QString stateText() const;
 
 private:
+    bool keep(const SyncPlace &chosen, bool newPassword);
+
     OLBenutzerEinstellungen &settings_;
     SyncController &sync_;
     Dialogs &dialogs_;
+    std::function<void()> tellView_;
     SyncController::ObserverToken stateToken_;
+    // The keyring's answer may come after this box is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -48,8 +48,11 @@ public:
     virtual void detach() = 0;
     // The place in the settings changed: leave the old one, then synchronize with the new one.
     virtual void placeChanged() { }
-    // Keeps the password of a server place in the desktop's secret store, never in the settings.
-    virtual Status keepPassword(const SyncPlace &place, const QString &password) = 0;
+    // Keeps the password of a server place in the desktop's secret store, never in the settings. The
+    // keyring may keep its caller waiting (a locked one asks the user), so this returns at once and
+    // `done` is told the outcome later, on this thread; never once the controller is gone.
+    using PasswordKept = std::function<void(const Status &)>;
+    virtual void keepPassword(const SyncPlace &place, const QString &password, PasswordKept done) = 0;
 
     // Observers are kept until removed by the token their registration returned; each is told in
     // the order of registration, and one removed while the others are told is not told any more.
@@ -121,8 +124,8 @@ public:
     void setupSynchronisation(ObjectContext &, const QString &) override { }
     void synchronize() override { }
     void detach() override { }
-    Status keepPassword(const SyncPlace &, const QString &) override
+    void keepPassword(const SyncPlace &, const QString &, PasswordKept done) override
     {
-        return Error{QStringLiteral("Sync"), 1, Localization::text("SYNC_STATE_UNAVAILABLE"), {}, nullptr};
+        done(Error{QStringLiteral("Sync"), 1, Localization::text("SYNC_STATE_UNAVAILABLE"), {}, nullptr});
     }
 };

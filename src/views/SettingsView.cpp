@@ -164,12 +164,13 @@ QWidget *SettingsView::makeSyncBox()
     use->setObjectName(QStringLiteral("syncUsePlaceButton"));
     connect(use, &QPushButton::clicked, this, [this] {
         SyncBoxPresenter &box = presenter_.syncBox();
-        const bool used = box.usePlace(SyncBoxPresenter::PlaceKind(syncKind_->currentIndex()),
-            syncAddress_->text(), syncUser_->text(), syncPassword_->text());
+        const std::optional<SyncPlace> used
+            = box.usePlace(SyncBoxPresenter::PlaceKind(syncKind_->currentIndex()), syncAddress_->text(),
+                syncUser_->text(), syncPassword_->text());
         syncPassword_->clear();
         if (used) {
-            syncAddress_->setText(box.place().address);
-            syncUser_->setText(box.place().user);
+            syncAddress_->setText(used->address);
+            syncUser_->setText(used->user);
         }
         refresh();
     });

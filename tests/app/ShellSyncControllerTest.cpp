@@ -13,6 +13,7 @@
 #include "sync/SecretStore.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -263,7 +264,11 @@ TEST_F(ShellSyncControllerTest, AServersPasswordIsKeptByAddressAndUserInTheSecre
 {
     const SyncPlace server{
         SyncPlace::Kind::webdav, QStringLiteral("https://dav.example.org/me"), QStringLiteral("me")};
-    ASSERT_TRUE(controller.keepPassword(server, QStringLiteral("s3cret")));
+    std::optional<Status> kept;
+    controller.keepPassword(
+        server, QStringLiteral("s3cret"), [&kept](const Status &answer) { kept = answer; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.has_value(); }, 10000)) << "answered on this thread";
+    ASSERT_TRUE(*kept);
     EXPECT_EQ(secrets.password(server.address, server.user).value(),
         std::optional<QString>(QStringLiteral("s3cret")));
     EXPECT_EQ(secrets.password(server.address, QStringLiteral("you")).value(), std::nullopt);

@@ -27,13 +27,20 @@ public:
     // Passwords handed over, by address and user; `refusePasswords` makes keeping fail.
     QStringList keptPasswords;
     bool refusePasswords = false;
-    Status keepPassword(const SyncPlace &place, const QString &password) override
+    // The keyring's answer comes when the test calls answerPassword(), as it comes later from a worker.
+    void keepPassword(const SyncPlace &place, const QString &password, PasswordKept done) override
     {
-        if (refusePasswords)
-            return Error{QStringLiteral("Sync"), 1, QStringLiteral("the keyring is locked"), {}, nullptr};
-        keptPasswords << place.address + u' ' + place.user + u' ' + password;
-        return success();
+        pendingPassword = [this, place, password, done] {
+            if (refusePasswords) {
+                done(Error{QStringLiteral("Sync"), 1, QStringLiteral("the keyring is locked"), {}, nullptr});
+                return;
+            }
+            keptPasswords << place.address + u' ' + place.user + u' ' + password;
+            done(success());
+        };
     }
+    void answerPassword() { std::exchange(pendingPassword, {})(); }
+    std::function<void()> pendingPassword;
 
     void work(bool working)
     {

@@ -56,7 +56,7 @@ TEST_F(SyncBoxPresenterTest, APlaceIsCheckedThenKeptAndNeverWithAPassword)
         ASSERT_TRUE(settings.sichereBenutzerEinstellungen());
         dialogs.errors.clear();
 
-        EXPECT_EQ(box.usePlace(c.kind, c.address, c.user), c.kept.has_value());
+        EXPECT_EQ(box.usePlace(c.kind, c.address, c.user).has_value(), c.kept.has_value());
         EXPECT_EQ(reloaded(), c.kept.value_or(SyncPlace{}));
         EXPECT_EQ(dialogs.errors.size(), c.kept ? 0u : 1u);
         for (const Error &error : dialogs.errors)
@@ -93,33 +93,54 @@ TEST_F(SyncBoxPresenterTest, AnotherPlaceMovesARunningSynchronisationOnlyWhenItC
     EXPECT_EQ(box.kind(), Kind::webdav);
 }
 
-// A password given with a server goes to the keyring through the controller, before the place is
-// kept; a refused one changes nothing, and a folder's field has none to give.
+// A password given with a server goes to the keyring through the controller, which answers later (it
+// asks the keyring on a worker thread); the place is kept once the keyring has taken the password. A
+// refused one changes nothing, and a folder's field has none to give.
 TEST_F(SyncBoxPresenterTest, AServersPasswordGoesToTheKeyringAndNeverToTheSettings)
 {
     settings.setVerwendeiCloudSync(true);
     ASSERT_TRUE(box.usePlace(Kind::webdav, "https://dav.example.org/me", "me", "s3cret"));
+    EXPECT_TRUE(sync.calls.isEmpty()) << "nothing moves before the keyring answers";
+    EXPECT_EQ(reloaded(), SyncPlace{});
+    sync.answerPassword();
     EXPECT_EQ(sync.keptPasswords, QStringList{"https://dav.example.org/me me s3cret"});
     EXPECT_EQ(sync.calls, QStringList{"placeChanged"});
+    EXPECT_EQ(reloaded().address, "https://dav.example.org/me");
 
     sync.calls.clear();
     ASSERT_TRUE(box.usePlace(Kind::webdav, "https://dav.example.org/me", "me", "n3w"));
+    sync.answerPassword();
     EXPECT_EQ(sync.calls, QStringList{"synchronize"}) << "the same place tries the new password at once";
     ASSERT_TRUE(box.usePlace(Kind::webdav, "https://dav.example.org/me", "me", {}));
-    EXPECT_EQ(sync.keptPasswords.size(), 2) << "an empty field keeps the password kept";
+    EXPECT_FALSE(sync.pendingPassword) << "an empty field keeps the password kept";
+    EXPECT_EQ(sync.keptPasswords.size(), 2);
 
     sync.refusePasswords = true;
-    EXPECT_FALSE(box.usePlace(Kind::webdav, "https://other.example.org", "you", "pw"));
+    ASSERT_TRUE(box.usePlace(Kind::webdav, "https://other.example.org", "you", "pw"));
+    sync.answerPassword();
     EXPECT_EQ(reloaded().address, "https://dav.example.org/me") << "a refused password keeps the old place";
     ASSERT_EQ(dialogs.errors.size(), 1u);
 
     ASSERT_TRUE(box.usePlace(Kind::folder, "/srv/sync", {}, "ignored"));
-    EXPECT_EQ(sync.keptPasswords.size(), 2) << "a folder has no password";
+    EXPECT_FALSE(sync.pendingPassword) << "a folder has no password";
+    EXPECT_EQ(sync.keptPasswords.size(), 2);
     QFile file(settings.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
     for (const char *password : {"s3cret", "n3w", "pw", "ignored"})
         EXPECT_FALSE(stored.contains(password)) << password;
+}
+
+// The keyring's answer may come after the settings view, and its box, are gone: nothing is told.
+TEST_F(SyncBoxPresenterTest, TheKeyringsAnswerAfterTheBoxIsGoneIsLetGo)
+{
+    {
+        SyncBoxPresenter gone(
+            settings, sync, dialogs, [] { ADD_FAILURE() << "a box that is gone was told"; });
+        ASSERT_TRUE(gone.usePlace(Kind::webdav, "https://dav.example.org/me", "me", "s3cret"));
+    }
+    sync.answerPassword();
+    EXPECT_EQ(reloaded(), SyncPlace{});
 }
 
 TEST_F(SyncBoxPresenterTest, TheStateAndSyncNowFollowTheSettingThePlaceAndTheWork)
