@@ -59,3 +59,16 @@ void RecordsPeriod::setAroundNow(Timestamp now)
         break;
     }
 }
+
+bool RecordsPeriod::reach(Timestamp now)
+{
+    if (start_ <= now && now <= stop_)
+        return false;
+    if (kind_ != Kind::free)
+        choose(kind_, now);
+    else if (now < start_)
+        editStart(now);
+    else
+        editStop(now);
+    return true;
+}

@@ -20,6 +20,10 @@ public:
     // period never runs backwards.
     void editStart(Timestamp start);
     void editStop(Timestamp stop);
+    // So that the period holds `now` (a record just made): a week, month or year goes back to the one
+    // around now, a free period is widened by whole days up to it. A period that holds it stays;
+    // true when it moved.
+    bool reach(Timestamp now);
 
     Kind kind() const { return kind_; }
     int shift() const { return shift_; }

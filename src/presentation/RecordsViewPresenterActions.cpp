@@ -54,6 +54,9 @@ void RecordsViewPresenter::newButtonPressed()
         = OLEintrag::erstelleNeuenEintragFuerAuftraggeber(client, job, task, mainContext());
     if (!made)
         return; // the save-failure notice shows why; the record stays pending
+    // A period that does not hold the present would hide the record just made.
+    if (period_ && made.value()->startZeit() && period_->reach(*made.value()->startZeit()))
+        refreshAfterFilterChange();
     selectRecord(made.value());
 }
 

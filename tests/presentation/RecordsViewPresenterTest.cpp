@@ -135,6 +135,56 @@ TEST_F(RecordsViewPresenterTest, ANewRecordIsBookedOnTheFilterChoicesAndStaysLis
 // New books the record on the most specific choice, so that it is listed and selected at once, in
 // one save: under a client alone it is filed under that client without a job, and the job can be
 // chosen in the form afterwards.
+// New makes a record that starts now: a period shown that does not hold the present moves to hold it,
+// so the record made is listed and selected instead of hidden (pressing again would make more).
+TEST_F(RecordsViewPresenterTest, ANewRecordIsShownWhateverPeriodWasShown)
+{
+    finished(job(QStringLiteral("Website"), client(QStringLiteral("Acme"))), localTime(2024, 3, 5, 9), 30);
+    show();
+    using Kind = RecordsPeriod::Kind;
+    // The free period first: once a kind is chosen, editing the pickers keeps it.
+    const struct {
+        const char *name;
+        std::function<void()> shown;
+        Kind kind;
+        std::optional<Timestamp> keptStart;
+    } cases[] = {
+        {"free days in the past",
+            [&] {
+                view.filterStartEditedByUser(localTime(2024, 1, 1));
+                view.filterStopEditedByUser(localTime(2024, 1, 31));
+            },
+            Kind::free, localTime(2024, 1, 1)},
+        {"the week before",
+            [&] {
+                view.periodChosenByUser(Kind::week);
+                view.periodMovedByUser(-1);
+            },
+            Kind::week, std::nullopt},
+        {"next year",
+            [&] {
+                view.periodChosenByUser(Kind::year);
+                view.periodMovedByUser(1);
+            },
+            Kind::year, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.shown();
+        ASSERT_FALSE(view.period()->start() <= now && now <= view.period()->stop());
+        view.newButtonPressed();
+        OLEintrag *made = view.selectedRecord();
+        ASSERT_TRUE(made) << "the new record is listed and selected";
+        EXPECT_FALSE(made->stopZeit());
+        EXPECT_TRUE(view.period()->start() <= now && now <= view.period()->stop());
+        EXPECT_EQ(view.period()->kind(), c.kind) << "the kind of period stays";
+        if (c.keptStart)
+            EXPECT_EQ(view.period()->start(), *c.keptStart) << "a free period is widened, not replaced";
+        made->setStopZeit(now);
+        ASSERT_TRUE(context->save());
+    }
+}
+
 TEST_F(RecordsViewPresenterTest, ANewRecordUnderEveryFilterIsListedSelectedAndSavedOnce)
 {
     OLAuftraggeber *acme = client(QStringLiteral("Acme Corp"));
