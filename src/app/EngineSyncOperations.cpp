@@ -35,9 +35,10 @@ void moveInto(std::vector<Error> &from, std::vector<Error> &to)
 // The server's side: the copy of its files beside the store and the worker that keeps it in step.
 // Only the worker's thread touches the mirror, the keyring and the transport once made.
 struct EngineSyncOperations::Server {
-    Server(SyncPlace place, SecretStore *secrets, PlaceMirror mirror)
+    Server(SyncPlace place, SecretStore *secrets, QString certificateAuthorityFile, PlaceMirror mirror)
         : place(std::move(place))
         , secrets(secrets)
+        , certificateAuthorityFile(std::move(certificateAuthorityFile))
         , mirror(std::move(mirror))
     {
     }
@@ -49,6 +50,7 @@ struct EngineSyncOperations::Server {
             if (!secrets && !keyring)
                 keyring = std::make_unique<LibsecretStore>();
             WebDavTransport::Settings waiting;
+            waiting.certificateAuthorityFile = certificateAuthorityFile;
             waiting.pause = [this](std::chrono::milliseconds length) { worker.pause(length); };
             waiting.abandoned = [this] { return worker.abandoned(); };
             Result<std::unique_ptr<ChangeTransport>> made
@@ -67,6 +69,7 @@ struct EngineSyncOperations::Server {
 
     const SyncPlace place;
     SecretStore *const secrets;
+    const QString certificateAuthorityFile;
     PlaceMirror mirror;
     std::unique_ptr<SecretStore> keyring;
     std::unique_ptr<ChangeTransport> transport;
@@ -77,18 +80,21 @@ struct EngineSyncOperations::Server {
 Result<std::unique_ptr<SyncOperations>> EngineSyncOperations::make(
     const SyncPlace &place, ObjectContext &store, const QString &dataFolder)
 {
-    return makeWith(place, store, dataFolder, nullptr);
+    return makeWith(place, store, dataFolder, nullptr, {});
 }
 
-SyncOperations::Factory EngineSyncOperations::withSecrets(SecretStore &secrets)
+SyncOperations::Factory EngineSyncOperations::withSecrets(
+    SecretStore &secrets, QString certificateAuthorityFile)
 {
-    return [&secrets](const SyncPlace &place, ObjectContext &store, const QString &dataFolder) {
-        return makeWith(place, store, dataFolder, &secrets);
+    return [&secrets, certificateAuthorityFile](
+               const SyncPlace &place, ObjectContext &store, const QString &dataFolder) {
+        return makeWith(place, store, dataFolder, &secrets, certificateAuthorityFile);
     };
 }
 
-Result<std::unique_ptr<SyncOperations>> EngineSyncOperations::makeWith(
-    const SyncPlace &place, ObjectContext &store, const QString &dataFolder, SecretStore *secrets)
+Result<std::unique_ptr<SyncOperations>> EngineSyncOperations::makeWith(const SyncPlace &place,
+    ObjectContext &store, const QString &dataFolder, SecretStore *secrets,
+    const QString &certificateAuthorityFile)
 {
     std::unique_ptr<ChangeTransport> transport;
     std::unique_ptr<Server> server;
@@ -98,7 +104,8 @@ Result<std::unique_ptr<SyncOperations>> EngineSyncOperations::makeWith(
         if (!mirror)
             return mirror.error();
         transport = std::make_unique<FolderTransport>(mirror->folder());
-        server = std::make_unique<Server>(place, secrets, std::move(mirror).value());
+        server
+            = std::make_unique<Server>(place, secrets, certificateAuthorityFile, std::move(mirror).value());
     } else {
         MemorySecretStore noSecrets;
         Result<std::unique_ptr<ChangeTransport>> made = SyncTransports::forPlace(place, noSecrets);

@@ -23,8 +23,10 @@ public:
     // The engine over the place; a server's password comes from the desktop's keyring.
     static Result<std::unique_ptr<SyncOperations>> make(
         const SyncPlace &place, ObjectContext &store, const QString &dataFolder);
-    // The same with the passwords kept in `secrets`, which outlives every engine made.
-    static Factory withSecrets(SecretStore &secrets);
+    // The same with the passwords kept in `secrets`, which outlives every engine made, and a server's
+    // certificate checked against `certificateAuthorityFile` when one is given (a self-hosted
+    // server's own authority) instead of the system's.
+    static Factory withSecrets(SecretStore &secrets, QString certificateAuthorityFile = {});
 
     ~EngineSyncOperations() override;
 
@@ -39,8 +41,8 @@ private:
     struct Server;
     EngineSyncOperations(std::unique_ptr<Server> server, std::unique_ptr<ChangeTransport> transport,
         ObjectContext &store, const QString &dataFolder, const QString &placeIdentity);
-    static Result<std::unique_ptr<SyncOperations>> makeWith(
-        const SyncPlace &place, ObjectContext &store, const QString &dataFolder, SecretStore *secrets);
+    static Result<std::unique_ptr<SyncOperations>> makeWith(const SyncPlace &place, ObjectContext &store,
+        const QString &dataFolder, SecretStore *secrets, const QString &certificateAuthorityFile);
     // The engine's part between the server's: brought up to date first, sent from after.
     void around(std::function<Result<SyncReport>()> enginePart, Completion done);
     void later(std::function<void()> work);

@@ -1,3 +1,5 @@
+#include "../sync/WebDavServer.h"
+
 #include "app/EngineSyncOperations.h"
 #include "app/ShellSyncController.h"
 
@@ -18,13 +20,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One computer as the program wires it: its store, its settings, the real engine over the shared
-// folder, and saves that synchronise as the shell's do.
+SyncPlace folderPlace(const QString &folder)
+{
+    return {SyncPlace::Kind::folder, folder, {}};
+}
+
+// One computer as the program wires it: its store, its settings, the real engine over the place, and
+// saves that synchronise as the shell's do.
 struct Computer {
-    Computer(const QString &syncFolder)
+    explicit Computer(const SyncPlace &place, SyncOperations::Factory engines = &EngineSyncOperations::make)
+        : engines(std::move(engines))
     {
         settings.setVerwendeiCloudSync(true);
-        SyncPlace{SyncPlace::Kind::folder, syncFolder, {}}.storeIn(settings);
+        place.storeIn(settings);
         context->addDidSaveObserver([this](const SaveNotification &) {
             ++saves;
             sync.synchronize();
@@ -47,8 +55,9 @@ struct Computer {
     OLBenutzerEinstellungen settings{beside.filePath(QStringLiteral("chronell.conf"))};
     ScriptedDialogs dialogs;
     std::unique_ptr<ObjectContext> context = ObjectContext::inMemory(chronellEntities());
-    ShellSyncController sync{[this]() -> OLBenutzerEinstellungen & { return settings; }, dialogs,
-        &EngineSyncOperations::make, {50ms, 1h}};
+    SyncOperations::Factory engines;
+    ShellSyncController sync{
+        [this]() -> OLBenutzerEinstellungen & { return settings; }, dialogs, engines, {50ms, 1h}};
     int saves = 0;
     int shown = 0;
     int hidden = 0;
@@ -57,8 +66,8 @@ struct Computer {
 TEST(EngineSyncOperationsTest, AChangeFileArrivingInTheFolderIsMergedAndStartsNoSynchronisationOfItsOwn)
 {
     QTemporaryDir folder;
-    Computer laptop(folder.path());
-    Computer desktop(folder.path());
+    Computer laptop(folderPlace(folder.path()));
+    Computer desktop(folderPlace(folder.path()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return laptop.idle() && desktop.idle(); }, 10000));
     EXPECT_TRUE(laptop.dialogs.alerts.empty());
     EXPECT_EQ(laptop.shown, 2) << "attached, then merged";
@@ -76,6 +85,34 @@ TEST(EngineSyncOperationsTest, AChangeFileArrivingInTheFolderIsMergedAndStartsNo
     QTest::qWait(200);
     EXPECT_EQ(desktop.shown, shownBefore + 1) << "and that save started no merge of its own";
     EXPECT_TRUE(desktop.idle());
+}
+
+// Through a real WebDAV server (lighttpd): each computer's engine works on its copy of the server's
+// files, brought up to date and sent from by the worker; what one saves reaches the other.
+TEST(EngineSyncOperationsTest, TwoComputersMeetOnAWebDavServerThroughTheirCopies)
+{
+    WebDavServer server;
+    MemorySecretStore secrets;
+    const SyncPlace place{SyncPlace::Kind::webdav, server.folderUrl().toString(), WebDavServer::user};
+    ASSERT_TRUE(secrets.keep(place.address, place.user, WebDavServer::password));
+    const SyncOperations::Factory engines
+        = EngineSyncOperations::withSecrets(secrets, WebDavServer::certificateAuthority());
+    Computer laptop(place, engines);
+    Computer desktop(place, engines);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laptop.idle() && desktop.idle(); }, 30000));
+    EXPECT_TRUE(laptop.dialogs.alerts.empty());
+    EXPECT_TRUE(desktop.dialogs.alerts.empty());
+
+    auto *client = static_cast<OLAuftraggeber *>(laptop.context->insertNewObject(OLAuftraggeber::entityName));
+    client->setName(QStringLiteral("Acme"));
+    ASSERT_TRUE(laptop.context->save());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laptop.idle(); }, 30000));
+    EXPECT_TRUE(laptop.sync.activity().lastFailure.isEmpty())
+        << laptop.sync.activity().lastFailure.toStdString();
+
+    desktop.sync.synchronize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.clients() == QStringList{"Acme"}; }, 30000));
+    EXPECT_TRUE(desktop.sync.activity().lastFailure.isEmpty());
 }
 
 // The password of a WebDAV place comes from the keyring, looked up when attaching; without one kept
