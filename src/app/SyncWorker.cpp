@@ -1,48 +1,40 @@
 #include "app/SyncWorker.h"
 
+#include <algorithm>
+#include <thread>
+
 SyncWorker::SyncWorker()
-    : thread_([this] { loop(); })
+    : inThread_(std::make_unique<QObject>())
 {
+    thread_.setObjectName(QStringLiteral("sync worker"));
+    inThread_->moveToThread(&thread_);
+    thread_.start();
 }
 
+// The pieces not begun are dropped with the object they were queued for, once the thread has ended.
 SyncWorker::~SyncWorker()
 {
-    {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-        pieces_.clear();
-    }
-    wake_.notify_all();
-    thread_.join();
+    abandoned_ = true;
+    thread_.quit();
+    thread_.wait();
+    inThread_.reset();
 }
 
 void SyncWorker::post(std::function<void()> piece)
 {
-    {
-        std::lock_guard lock(mutex_);
-        pieces_.push_back(std::move(piece));
-    }
-    wake_.notify_all();
+    QMetaObject::invokeMethod(
+        inThread_.get(),
+        [this, piece = std::move(piece)] {
+            if (!abandoned())
+                piece();
+        },
+        Qt::QueuedConnection);
 }
 
+// In short sleeps: the worker going notices within one.
 void SyncWorker::pause(std::chrono::milliseconds length)
 {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, length, [this] { return abandoned_.load(); });
-}
-
-void SyncWorker::loop()
-{
-    for (;;) {
-        std::function<void()> piece;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return abandoned_ || !pieces_.empty(); });
-            if (abandoned_)
-                return;
-            piece = std::move(pieces_.front());
-            pieces_.pop_front();
-        }
-        piece();
-    }
+    constexpr std::chrono::milliseconds step{50};
+    for (auto left = length; left.count() > 0 && !abandoned(); left -= step)
+        std::this_thread::sleep_for(std::min(left, step));
 }

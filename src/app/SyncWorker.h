@@ -1,20 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 // A thread of its own for the work that waits on the network or the keyring, so that the window's
 // thread never does: the pieces run one at a time in the order given, and what each makes is handed
 // back on the thread that made the worker, from its event loop. Going, the worker tells the piece that
-// runs to give up (abandoned() turns true, a pause ends at once), waits for it to end and drops the
+// runs to give up (abandoned() turns true, a pause ends soon), waits for it to end and drops the
 // pieces not begun; no result is handed back after that.
 class SyncWorker {
 public:
@@ -39,12 +36,10 @@ public:
 
 private:
     void post(std::function<void()> piece);
-    void loop();
 
     QObject receiver_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> pieces_;
     std::atomic<bool> abandoned_{false};
-    std::thread thread_;
+    QThread thread_;
+    // Lives in the thread: the pieces are its queued calls.
+    std::unique_ptr<QObject> inThread_;
 };
