@@ -146,7 +146,7 @@ void AppDelegate::presentSaveError(const Error &error)
 
 QString AppDelegate::storeFile() const
 {
-    return dataFolder_ + QLatin1Char('/') + QLatin1String(StoreLocation::databaseFileName);
+    return StoreLocation::databaseFileIn(dataFolder_);
 }
 
 bool AppDelegate::quitAlertKeepsRunning()

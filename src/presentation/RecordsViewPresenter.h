@@ -120,6 +120,7 @@ private:
         std::optional<QString> name;
     };
     Chosen &chosen(FilterLevel level);
+    void flipEachSelected(void (*flip)(OLEintrag &));
     void initialiseFirstPeriod();
     void giveDefaultPredicates();
     void refreshAfterFilterChange();

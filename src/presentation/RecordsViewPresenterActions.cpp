@@ -77,22 +77,23 @@ void RecordsViewPresenter::duplicateButtonPressed()
     tellView();
 }
 
-// Each selected record flips on its own; the change is saved with the context's next save.
 void RecordsViewPresenter::markButtonPressed()
 {
-    if (!commitEditing())
-        return;
-    for (ManagedObject *record : records_.selectedObjects())
-        flipMarked(*static_cast<OLEintrag *>(record));
-    tellView();
+    flipEachSelected(&flipMarked);
 }
 
 void RecordsViewPresenter::archiveButtonPressed()
 {
+    flipEachSelected(&flipArchived);
+}
+
+// Each selected record flips on its own; the change is saved with the context's next save.
+void RecordsViewPresenter::flipEachSelected(void (*flip)(OLEintrag &))
+{
     if (!commitEditing())
         return;
     for (ManagedObject *record : records_.selectedObjects())
-        flipArchived(*static_cast<OLEintrag *>(record));
+        flip(*static_cast<OLEintrag *>(record));
     tellView();
 }
 

@@ -42,10 +42,7 @@ Row row(const OLEintrag &eintrag, const ReportChoices &choices)
     const bool withRevenue = choices.pdfRevenue;
     const bool decimalHours = choices.decimalHours;
     const auto timeText = [&choices](const std::optional<Timestamp> &t) {
-        if (!t)
-            return QString();
-        return choices.clock24h ? formattedShortTimestampString24hFormat(*t)
-                                : formattedShortTimestampStringLocalFormat(*t);
+        return t ? formattedShortTimestampString(*t, choices.clock24h) : QString();
     };
     Row texts;
     const std::optional<Timestamp> start = eintrag.gerundeteStartZeit();

@@ -5,7 +5,5 @@
 
 QString formattedShortTimestampString(Timestamp t)
 {
-    return OLBenutzerEinstellungen::sharedInstance().zeitFormat24h()
-        ? formattedShortTimestampString24hFormat(t)
-        : formattedShortTimestampStringLocalFormat(t);
+    return formattedShortTimestampString(t, OLBenutzerEinstellungen::sharedInstance().zeitFormat24h());
 }

@@ -17,7 +17,12 @@ QString databaseDirectory()
 
 QString databaseFile()
 {
-    return databaseDirectory() + QLatin1Char('/') + QLatin1String(databaseFileName);
+    return databaseFileIn(databaseDirectory());
+}
+
+QString databaseFileIn(const QString &folder)
+{
+    return folder + QLatin1Char('/') + QLatin1String(databaseFileName);
 }
 
 QStringList databaseFilePaths()

@@ -17,6 +17,8 @@ inline constexpr char restoredMarkName[] = "db.sqlite.restored";
 QString applicationGroupContainer();
 QString databaseDirectory();
 QString databaseFile();
+// The store file in `folder` (a data folder given instead of the default one).
+QString databaseFileIn(const QString &folder);
 // The store file and its "-shm" and "-wal" companions, in this order: what a backup archives.
 QStringList databaseFilePaths();
 

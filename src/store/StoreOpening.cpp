@@ -37,7 +37,7 @@ Result<std::unique_ptr<ObjectContext>> openContext(
             + QLatin1Char('.');
     }
 
-    const QString storeFile = directory + QLatin1Char('/') + QLatin1String(StoreLocation::databaseFileName);
+    const QString storeFile = StoreLocation::databaseFileIn(directory);
     Result<std::unique_ptr<PersistentStore>> store = PersistentStore::open(storeFile, access);
     if (!store)
         return openingFailed(reason, store.error());

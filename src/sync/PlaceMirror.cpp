@@ -18,20 +18,26 @@ const QString placeNote = QStringLiteral(".place");
 
 using Files = std::map<QString, ChangeTransport::FileEntry>;
 
-std::int64_t sequenceOf(const ChangeTransport::FileEntry &file)
+// What is copied either way: change files of well-formed devices (a name from the server becomes a
+// path here).
+bool isChangeFile(const ChangeTransport::FileEntry &file)
 {
-    return ChangeFile::parseName(file.name)->sequence;
+    return file.plain && DeviceIdentity::isWellFormed(file.device) && ChangeFile::parseName(file.name);
 }
 
 // The files of `device` in the order they were written.
 std::vector<ChangeTransport::FileEntry> filesOf(const Files &files, const QString &device)
 {
-    std::vector<ChangeTransport::FileEntry> own;
+    std::vector<std::pair<std::int64_t, ChangeTransport::FileEntry>> bySequence;
     for (const auto &[id, file] : files)
         if (file.device == device)
-            own.push_back(file);
+            bySequence.emplace_back(ChangeFile::parseName(file.name)->sequence, file);
     std::sort(
-        own.begin(), own.end(), [](const auto &a, const auto &b) { return sequenceOf(a) < sequenceOf(b); });
+        bySequence.begin(), bySequence.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<ChangeTransport::FileEntry> own;
+    own.reserve(bySequence.size());
+    for (auto &[sequence, file] : bySequence)
+        own.push_back(std::move(file));
     return own;
 }
 
@@ -77,7 +83,7 @@ Result<PlaceMirror::Round> PlaceMirror::exchange(
     Files there;
     for (const ChangeTransport::FileEntry &file : listedThere.value()) {
         const QString id = AppliedFiles::idOf(file.device, file.name);
-        if (file.plain && DeviceIdentity::isWellFormed(file.device) && ChangeFile::parseName(file.name))
+        if (isChangeFile(file))
             there.emplace(id, file);
         else if (fetch && reported_.insert(id).second)
             round.skipped.push_back(SyncErrors::error(SyncErrors::DamagedFile,
@@ -86,7 +92,7 @@ Result<PlaceMirror::Round> PlaceMirror::exchange(
     }
     Files here;
     for (const ChangeTransport::FileEntry &file : listedHere.value())
-        if (file.plain && DeviceIdentity::isWellFormed(file.device) && ChangeFile::parseName(file.name))
+        if (isChangeFile(file))
             here.emplace(AppliedFiles::idOf(file.device, file.name), file);
 
     if (!ownDevice.isEmpty()) {

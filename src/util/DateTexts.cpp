@@ -192,6 +192,11 @@ QString formattedShortTimestampString24hFormat(Timestamp t)
     return formatWithPattern("HH:mm", t);
 }
 
+QString formattedShortTimestampString(Timestamp t, bool clock24h)
+{
+    return clock24h ? formattedShortTimestampString24hFormat(t) : formattedShortTimestampStringLocalFormat(t);
+}
+
 QString formattedShortDateAndTimeStringLocalFormat(Timestamp t)
 {
     return format(styleFormatter(ShortDateAndTime), t);

@@ -19,6 +19,8 @@ QString formattedShortDateString(Timestamp t);
 QString formattedShortTimestampStringLocalFormat(Timestamp t);
 // "14:07" in every locale.
 QString formattedShortTimestampString24hFormat(Timestamp t);
+// One of the two above, on the 24-hour clock or the locale's.
+QString formattedShortTimestampString(Timestamp t, bool clock24h);
 // The locale's short date and time together ("3/5/24, 2:07 PM", "05.03.24, 14:07").
 QString formattedShortDateAndTimeStringLocalFormat(Timestamp t);
 // "2024-03-05 14:07" for every user: for exports and file names, which must not depend on the locale.

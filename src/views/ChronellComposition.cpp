@@ -30,8 +30,7 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
     , bar_(settings)
     , settingsPresenter_(settings, sync, autostart_, backup_, dialogs)
     , recordsPresenter_(host.mainContext(), settings, dialogs)
-    , recordForm_(
-          settings, QDir(host.dataFolder()).filePath(QString::fromLatin1(StoreLocation::databaseFileName)))
+    , recordForm_(settings, StoreLocation::databaseFileIn(host.dataFolder()))
     , exportPresenter_(recordsPresenter_, settings, dialogs, backup_, urlOpener)
     , window_(host, settings, bar_, saveFailures, backup_, exportPresenter_)
 {
