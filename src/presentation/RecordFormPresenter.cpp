@@ -5,6 +5,7 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
+#include "presentation/ValuesInForce.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "store/StoreErrors.h"
 #include "util/DateTexts.h"
@@ -127,6 +128,16 @@ QString RecordFormPresenter::amountText(Amount amount) const
         : amount == Amount::surcharge                           ? record_->zuschlag()
                                                                 : record_->abzug();
     return isNotNilOrNull(value) ? decimalNumberToString(value) : QString();
+}
+
+QString RecordFormPresenter::inheritedHint(Amount amount) const
+{
+    if (!record_)
+        return {};
+    return ValuesInForce::hint(*record_,
+        amount == Amount::rate            ? ValuesInForce::Field::rate
+            : amount == Amount::surcharge ? ValuesInForce::Field::surcharge
+                                          : ValuesInForce::Field::deduction);
 }
 
 Status RecordFormPresenter::amountEditedByUser(Amount amount, const QString &text)
