@@ -230,6 +230,16 @@ QString monthNameAndYearString(Timestamp t)
     return formatWithPattern("MMMM yyyy", t);
 }
 
+QString standaloneMonthNameAndYearString(Timestamp t)
+{
+    return formatWithPattern("LLLL y", t);
+}
+
+QString narrowDayName(Timestamp t)
+{
+    return formatWithPattern("EEEEE", t);
+}
+
 QString localizedDayName(Timestamp t)
 {
     return weekdayName(WorkingCalendar::weekday(t));
