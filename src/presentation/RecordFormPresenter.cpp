@@ -5,11 +5,11 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
+#include "presentation/AmountText.h"
 #include "presentation/ValuesInForce.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "store/StoreErrors.h"
 #include "util/DateTexts.h"
-#include "util/DecimalFormatting.h"
 #include "util/Localization.h"
 
 #include <QHash>
@@ -66,8 +66,13 @@ std::vector<RecordFormPresenter::Item> RecordFormPresenter::jobItems() const
         return {};
     const std::optional<Predicate> shown = OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(
         nullptr, settings_.versteckeArchivierteObjekte());
-    return itemsOf<OLAuftrag>(
-        record_->context()->fetch(OLAuftrag::entityName, shown ? &*shown : nullptr, byName),
+    return jobItemsOf(record_->context()->fetch(OLAuftrag::entityName, shown ? &*shown : nullptr, byName));
+}
+
+std::vector<RecordFormPresenter::Item> RecordFormPresenter::jobItemsOf(
+    const std::vector<ManagedObject *> &jobs)
+{
+    return itemsOf<OLAuftrag>(jobs,
         [](const OLAuftrag *job) { return job->auftraggeber() ? job->auftraggeber()->name() : QString(); });
 }
 
@@ -124,10 +129,9 @@ QString RecordFormPresenter::amountText(Amount amount) const
 {
     if (!record_)
         return {};
-    const std::optional<Decimal> value = amount == Amount::rate ? record_->stundensatz()
-        : amount == Amount::surcharge                           ? record_->zuschlag()
-                                                                : record_->abzug();
-    return isNotNilOrNull(value) ? decimalNumberToString(value) : QString();
+    return AmountText::shown(amount == Amount::rate ? record_->stundensatz()
+            : amount == Amount::surcharge           ? record_->zuschlag()
+                                                    : record_->abzug());
 }
 
 QString RecordFormPresenter::inheritedHint(Amount amount) const
@@ -144,13 +148,10 @@ Status RecordFormPresenter::amountEditedByUser(Amount amount, const QString &tex
 {
     if (!record_)
         return success();
-    std::optional<Decimal> value;
-    if (!text.trimmed().isEmpty()) {
-        value = decimalNumberFromStringIfValid(text);
-        if (!value)
-            return refusal(
-                "FORM_ERROR_NOT_A_NUMBER", text.trimmed(), decimalNumberToString(Decimal::fromDouble(12.5)));
-    }
+    Result<std::optional<Decimal>> parsed = AmountText::parsed(text);
+    if (!parsed)
+        return parsed.error();
+    const std::optional<Decimal> &value = parsed.value();
     switch (amount) {
     case Amount::rate:
         record_->setStundensatz(value);
