@@ -50,9 +50,9 @@ ObjectSet<OLEintrag> OLAufgabe::eintraege() const
     return relatedSet<OLEintrag>(Rel::eintraege);
 }
 
-Result<OLAufgabe *> OLAufgabe::erstellen(ObjectContext &context)
+Result<OLAufgabe *> OLAufgabe::erstellen(ObjectContext &context, OLAuftrag *job)
 {
-    return create<OLAufgabe>(context, "DEFAULTNAME_AUFGABE");
+    return create<OLAufgabe>(context, "DEFAULTNAME_AUFGABE", job);
 }
 
 Result<OLAufgabe *> OLAufgabe::duplizieren(ObjectContext &context) const

@@ -24,7 +24,8 @@ public:
     ObjectSet<OLEintrag> eintraege() const;
 
     // A new task with the default name and no job, saved.
-    static Result<OLAufgabe *> erstellen(ObjectContext &context);
+    // Saved at once, in the job when one is given.
+    static Result<OLAufgabe *> erstellen(ObjectContext &context, OLAuftrag *job = nullptr);
     // A saved copy in the same job; records are not copied.
     Result<OLAufgabe *> duplizieren(ObjectContext &context) const;
     // Moves the task to another job (or none) together with its records, which keep the task; saves.

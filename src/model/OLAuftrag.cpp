@@ -64,9 +64,9 @@ ObjectSet<OLPosition> OLAuftrag::positionen() const
     return relatedSet<OLPosition>(Rel::positionen);
 }
 
-Result<OLAuftrag *> OLAuftrag::erstellen(ObjectContext &context)
+Result<OLAuftrag *> OLAuftrag::erstellen(ObjectContext &context, OLAuftraggeber *client)
 {
-    return create<OLAuftrag>(context, "DEFAULTNAME_AUFTRAG");
+    return create<OLAuftrag>(context, "DEFAULTNAME_AUFTRAG", client);
 }
 
 Result<OLAuftrag *> OLAuftrag::duplizieren(ObjectContext &context) const

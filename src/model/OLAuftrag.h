@@ -28,7 +28,8 @@ public:
     ObjectSet<OLPosition> positionen() const;
 
     // A new job with the default name and no client, saved.
-    static Result<OLAuftrag *> erstellen(ObjectContext &context);
+    // Saved at once, under the client when one is given.
+    static Result<OLAuftrag *> erstellen(ObjectContext &context, OLAuftraggeber *client = nullptr);
     // A saved copy under the same client, with copies of every task; records are not copied.
     Result<OLAuftrag *> duplizieren(ObjectContext &context) const;
     // Moves the job, with its tasks and records, to another client (or none) and saves.

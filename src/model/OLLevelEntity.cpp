@@ -85,10 +85,12 @@ Status OLLevelEntity::loeschen(ObjectContext &context)
 }
 
 Result<OLLevelEntity *> OLLevelEntity::createLevel(
-    ObjectContext &context, std::string_view entity, std::string_view defaultNameKey)
+    ObjectContext &context, std::string_view entity, std::string_view defaultNameKey, ManagedObject *parent)
 {
     auto *level = static_cast<OLLevelEntity *>(context.insertNewObject(entity));
     level->setName(Localization::text(defaultNameKey));
+    if (const int link = level->hierarchy().parent; link >= 0 && parent)
+        level->setToOne(link, parent);
     return ifSaved(context.save(), level);
 }
 

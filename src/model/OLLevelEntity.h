@@ -117,9 +117,12 @@ protected:
     virtual Hierarchy hierarchy() const = 0;
 
     // A new level with the localised text of the key as its name, saved.
-    template <class T> static Result<T *> create(ObjectContext &context, std::string_view defaultNameKey)
+    // Saved once, with its parent when one is given.
+    template <class T>
+    static Result<T *> create(
+        ObjectContext &context, std::string_view defaultNameKey, ManagedObject *parent = nullptr)
     {
-        return typed<T>(createLevel(context, T::entityName, defaultNameKey));
+        return typed<T>(createLevel(context, T::entityName, defaultNameKey, parent));
     }
     // A saved copy under the same parent, with copies of every level below; records are not copied.
     template <class T> Result<T *> duplicate(ObjectContext &context) const
@@ -134,8 +137,8 @@ private:
             return level.error();
         return static_cast<T *>(level.value());
     }
-    static Result<OLLevelEntity *> createLevel(
-        ObjectContext &context, std::string_view entity, std::string_view defaultNameKey);
+    static Result<OLLevelEntity *> createLevel(ObjectContext &context, std::string_view entity,
+        std::string_view defaultNameKey, ManagedObject *parent);
     Result<OLLevelEntity *> duplicateLevel(ObjectContext &context) const;
     // The copy and its children in memory: the source's name followed by " Kopie" (no name when
     // the source has none) and its note, amounts, budget and rounding codes exactly as stored.

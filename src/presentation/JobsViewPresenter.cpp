@@ -30,12 +30,9 @@ void JobsViewPresenter::newButtonPressed()
 {
     if (!commitEditing())
         return;
-    Result<OLAuftrag *> job = OLAuftrag::erstellen(mainContext());
+    Result<OLAuftrag *> job = OLAuftrag::erstellen(
+        mainContext(), static_cast<OLAuftraggeber *>(chosenObject(FilterLevel::client)));
     if (!job)
         return; // the save-failure notice shows why; the job stays pending
-    if (auto *client = static_cast<OLAuftraggeber *>(chosenObject(FilterLevel::client))) {
-        job.value()->setAuftraggeber(client);
-        saveIfChanged(mainContext());
-    }
     showMade(job.value());
 }

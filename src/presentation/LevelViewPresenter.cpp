@@ -434,21 +434,17 @@ void LevelViewPresenter::childActionPressed(ChildAction action)
     ManagedObject *parent = selected.back();
     switch (action) {
     case ChildAction::newJob: {
-        Result<OLAuftrag *> job = OLAuftrag::erstellen(mainContext());
+        Result<OLAuftrag *> job = OLAuftrag::erstellen(mainContext(), static_cast<OLAuftraggeber *>(parent));
         if (!job)
             return;
-        job.value()->setAuftraggeber(static_cast<OLAuftraggeber *>(parent));
-        saveIfChanged(mainContext());
         if (navigation_)
             navigation_->showJob(job.value());
         break;
     }
     case ChildAction::newTask: {
-        Result<OLAufgabe *> task = OLAufgabe::erstellen(mainContext());
+        Result<OLAufgabe *> task = OLAufgabe::erstellen(mainContext(), static_cast<OLAuftrag *>(parent));
         if (!task)
             return;
-        task.value()->setAuftrag(static_cast<OLAuftrag *>(parent));
-        saveIfChanged(mainContext());
         if (navigation_)
             navigation_->showTask(task.value());
         break;

@@ -60,10 +60,6 @@ void TasksViewPresenter::newButtonPressed()
 {
     if (!commitEditing())
         return;
-    Result<OLAufgabe *> made = OLAufgabe::erstellen(mainContext());
-    if (!made)
-        return; // the save-failure notice shows why; the task stays pending
-    OLAufgabe *task = made.value();
     auto *job = static_cast<OLAuftrag *>(chosenObject(FilterLevel::job));
     if (!job) {
         if (const ManagedObject *client = chosenObject(FilterLevel::client)) {
@@ -75,9 +71,9 @@ void TasksViewPresenter::newButtonPressed()
                 job = static_cast<OLAuftrag *>(*own);
         }
     }
-    if (job) {
-        task->setAuftrag(job);
-        saveIfChanged(mainContext());
-    }
+    Result<OLAufgabe *> made = OLAufgabe::erstellen(mainContext(), job);
+    if (!made)
+        return; // the save-failure notice shows why; the task stays pending
+    OLAufgabe *task = made.value();
     showMade(task);
 }

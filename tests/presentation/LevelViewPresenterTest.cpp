@@ -191,13 +191,13 @@ TEST_F(LevelViewPresenterTest, ANewTaskGoesIntoTheChosenJobAndANewJobToTheChosen
     TasksViewPresenter tasks(*context, settings, dialogs);
     tasks.pageWillAppear();
     choose(tasks, Filter::job, beta);
-    tasks.newButtonPressed();
+    EXPECT_EQ(savesDuring([&] { tasks.newButtonPressed(); }), 1) << "made in its job: one save";
     EXPECT_EQ(static_cast<OLAufgabe *>(tasks.selectedEntity())->auftrag(), beta);
 
     JobsViewPresenter jobs(*context, settings, dialogs);
     jobs.pageWillAppear();
     choose(jobs, Filter::client, acme);
-    jobs.newButtonPressed();
+    EXPECT_EQ(savesDuring([&] { jobs.newButtonPressed(); }), 1) << "made under its client: one save";
     auto *made = static_cast<OLAuftrag *>(jobs.selectedEntity());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->auftraggeber(), acme);
@@ -404,7 +404,7 @@ TEST_F(LevelViewPresenterTest, ChildButtonsMakeTheChildOfTheSelectionAndShowIt)
     clients.setNavigation(&navigation);
     clients.pageWillAppear();
     EXPECT_EQ(clients.childActions(), std::vector<Child>{Child::newJob});
-    clients.childActionPressed(Child::newJob);
+    EXPECT_EQ(savesDuring([&] { clients.childActionPressed(Child::newJob); }), 1);
     ASSERT_EQ(navigation.jobs.size(), 1u);
     EXPECT_EQ(navigation.jobs[0]->auftraggeber(), acme);
     EXPECT_FALSE(context->hasChanges());
@@ -414,7 +414,7 @@ TEST_F(LevelViewPresenterTest, ChildButtonsMakeTheChildOfTheSelectionAndShowIt)
     jobs.pageWillAppear();
     jobs.selectAndShow(site);
     EXPECT_EQ(jobs.childActions(), std::vector<Child>({Child::newTask, Child::newRecord}));
-    jobs.childActionPressed(Child::newTask);
+    EXPECT_EQ(savesDuring([&] { jobs.childActionPressed(Child::newTask); }), 1);
     ASSERT_EQ(navigation.tasks.size(), 1u);
     EXPECT_EQ(navigation.tasks[0]->auftrag(), site);
     EXPECT_EQ(savesDuring([&] { jobs.childActionPressed(Child::newRecord); }), 1);
