@@ -384,8 +384,7 @@ TEST_F(TrayRoundTripTest, HelperStartsARecordTheWidgetStopsItAndOpenAppOnlyRaise
         << "the widget never showed the record stopped";
     EXPECT_EQ(openedUrls().value(1), QStringLiteral("orlwenapps-chronell://startStop-record?") + identifier)
         << "the identifier's letter case travels unchanged";
-    EXPECT_TRUE(record(identifier).value(QStringLiteral("stopZeit")).isString())
-        << "stopped in the store";
+    EXPECT_TRUE(record(identifier).value(QStringLiteral("stopZeit")).isString()) << "stopped in the store";
 
     // "Open App": the running chronell comes forward and nothing is made.
     const QJsonObject before = record(identifier);
