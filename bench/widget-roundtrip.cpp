@@ -56,14 +56,13 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     WidgetWindow window(presenter, texts, home.filePath(QStringLiteral("widget.conf")));
     window.show();
-    if (!waitFor([&] { return presenter.published(); }, 120000)) {
-        std::fprintf(stderr, "widget-roundtrip: chronell published nothing\n");
-        return 1;
-    }
-    // A store of past years has no records of the last days: the first one is started here.
+    // chronell publishes when its window becomes active (a virtual display without a window manager
+    // activates none) and after each save. A store of past years has no records of the last days:
+    // the first one is started here, which chronell saves and publishes.
+    waitFor([&] { return !presenter.rows().isEmpty(); }, 10000);
     if (presenter.rows().isEmpty())
         presenter.newRecord();
-    if (!waitFor([&] { return !presenter.rows().isEmpty(); }, 60000)) {
+    if (!waitFor([&] { return !presenter.rows().isEmpty(); }, 120000)) {
         std::fprintf(stderr, "widget-roundtrip: chronell published no records\n");
         return 1;
     }

@@ -196,7 +196,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char *tool : {"Xvfb", "dbus-daemon"})
+        for (const char *tool : {"Xvfb", "dbus-daemon", "xwininfo"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool
                              << " is not installed (scripts/setup installs it); the round trip cannot run";
@@ -395,6 +395,20 @@ TEST_F(TrayRoundTripTest, HelperStartsARecordTheWidgetStopsItAndOpenAppOnlyRaise
     EXPECT_EQ(openedUrls().value(2), "orlwenapps-chronell://");
     EXPECT_EQ(recordCount(), 1);
     EXPECT_EQ(record(identifier), before);
+
+    // The widget's own program puts its window on the desktop.
+    Running widgetProgram;
+    start(widgetProgram, QStringLiteral("chronell-widget"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QProcess windows;
+            windows.setProcessEnvironment(environment);
+            windows.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+            return windows.waitForFinished(patience)
+                && windows.readAllStandardOutput().contains("\"Chronell widget\"");
+        },
+        patience))
+        << "chronell-widget showed no window";
 
     // "Quit Helper" ends the helper, and only it.
     ASSERT_TRUE(host.click(item, entry("Quit Helper")));
