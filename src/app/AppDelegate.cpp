@@ -114,6 +114,10 @@ void AppDelegate::saveChanges()
 void AppDelegate::receiveCommand(const std::optional<QString> &url)
 {
     commands_.receive(url);
+    // A command brings the window forward, as an activation does, and its sender (the widget)
+    // waits for what it changed: published now, not a quarter second after its save.
+    if (window_)
+        publisher_.publish();
 }
 
 void AppDelegate::requestQuit()

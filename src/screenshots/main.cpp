@@ -3,6 +3,7 @@
 // scripts/screenshots under a virtual display with a temporary home; writes PNG files into the folder it is
 // given.
 
+#include "ScreenshotSupport.h"
 #include "app/EngineSyncOperations.h"
 #include "app/ShellSyncController.h"
 #include "fakes/ScriptedDialogs.h"
@@ -26,8 +27,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStyle>
-#include <QStyleFactory>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -65,29 +64,6 @@ void fillFixtureStore(ObjectContext &context)
     }
 }
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    // The shades of a dark desktop theme: fields and buttons a step lighter than the window.
-    const QColor window(36, 37, 41), base(56, 58, 64), text(232, 232, 236);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(60, 62, 68));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::ToolTipBase, base);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Highlight, QColor(10, 132, 198));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 146));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 126));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 126));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 126));
-    return palette;
-}
-
 struct Shot {
     const char *file;
     bool dark;
@@ -115,13 +91,7 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QWidget *subject
         = shot.settingsViewOnly ? window.findChild<QWidget *>(QStringLiteral("settingsView")) : &window;
-    const QString path = QDir(folder).filePath(QString::fromLatin1(shot.file));
-    if (!subject || !subject->grab().save(path)) {
-        std::fprintf(stderr, "chronell-screenshots: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    QTextStream(stdout) << path << '\n';
-    return true;
+    return savePicture(subject, folder, shot.file, "chronell-screenshots");
 }
 
 } // namespace
@@ -129,13 +99,10 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: chronell-screenshots FOLDER\n");
+    const std::optional<QString> pictures = pictureFolder(argc, argv, "chronell-screenshots");
+    if (!pictures)
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    const QString folder = *pictures;
 
     Result<std::unique_ptr<ObjectContext>> opened = StoreOpening::openContext(chronellEntities());
     if (!opened) {

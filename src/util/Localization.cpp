@@ -1,11 +1,9 @@
 #include "util/Localization.h"
 
+#include "shared/TextTable.h"
 #include "util/UserLocale.h"
 
-#include <QFile>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -14,24 +12,11 @@ namespace {
 
 using Table = QHash<QString, QString>;
 
-Table loadTable(const QString &language)
-{
-    Table table;
-    QFile file(QStringLiteral(":/strings/%1.json").arg(language));
-    if (!file.open(QIODevice::ReadOnly))
-        return table;
-    const QJsonObject entries = QJsonDocument::fromJson(file.readAll()).object();
-    table.reserve(entries.size());
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        table.insert(it.key(), it.value().toString());
-    return table;
-}
-
 struct Tables {
     QMutex mutex;
     int generation = -1;
     Table user;
-    Table fallback = loadTable(QStringLiteral("en"));
+    Table fallback = TextTable::load(QStringLiteral("en"));
 };
 
 Tables &tables()
@@ -49,7 +34,7 @@ QString text(std::string_view key)
     QMutexLocker lock(&t.mutex);
     if (t.generation != UserLocale::generation()) {
         t.generation = UserLocale::generation();
-        t.user = loadTable(UserLocale::language());
+        t.user = TextTable::load(UserLocale::language());
     }
     if (auto it = t.user.constFind(keyText); it != t.user.constEnd())
         return *it;

@@ -81,9 +81,10 @@ ViewCommands &ChronellComposition::viewCommands()
     return *this;
 }
 
+// The calendar view's new record; until that view exists, the records view's.
 void ChronellComposition::startChronell()
 {
-    runNewObject(BarTag::calendar);
+    runNewObject(bar_.offersNewObject(BarTag::calendar) ? BarTag::calendar : BarTag::records);
 }
 
 void ChronellComposition::addNewClient()

@@ -13,8 +13,10 @@
 #include "util/Clock.h"
 #include "util/Localization.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 namespace {
@@ -100,6 +102,23 @@ TEST_F(AppDelegateTest, EverySaveSynchronisesAndPublishesAMomentLater)
     EXPECT_EQ(synchronizations(), 2);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return published().size() == 1 && published().front() != row(record); }, 5000));
+}
+
+// The widget that sent a command shows its outcome without waiting for the quarter second after
+// the save: a command brings the window forward, and what is shown then is published then.
+TEST_F(AppDelegateTest, ACommandUrlIsPublishedAtOnce)
+{
+    OLEintrag *record = runningRecord();
+    ASSERT_TRUE(context().save());
+    shell.applicationDidFinishLaunching(window);
+    shell.receiveCommand(
+        QStringLiteral("orlwenapps-chronell://startStop-record?") + record->uniqueIdentifier());
+    ASSERT_TRUE(record->stopZeit());
+    // No event loop runs here, so no timer publishes: only a publication made at once is written.
+    const auto stoppedShown = [&] { return published().size() == 1 && published().front() != row(record); };
+    for (const QDeadlineTimer deadline(5000); !stoppedShown() && !deadline.hasExpired();)
+        QThread::msleep(5);
+    EXPECT_TRUE(stoppedShown()) << published().join(", ").toStdString();
 }
 
 TEST_F(AppDelegateTest, WillTerminatePublishesBeforeItReturns)

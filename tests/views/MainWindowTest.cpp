@@ -500,3 +500,15 @@ TEST_F(MainWindowTest, AColourButtonRecoloursTheBarAtOnce)
 }
 
 } // namespace
+
+// The tray's "Add new Record" and the widget's new-record button send "startChronell": while the
+// calendar view does not exist, the records view's new command makes the running record.
+TEST_F(MainWindowTest, ANewRecordByUrlComesFromTheRecordsViewWhileThereIsNoCalendar)
+{
+    program->viewCommands().startChronell();
+    const std::vector<ManagedObject *> records = host.context->fetch(OLEintrag::entityName);
+    ASSERT_EQ(records.size(), 1u) << "the command only brought the window forward";
+    EXPECT_FALSE(static_cast<OLEintrag *>(records.front())->stopZeit()) << "running";
+    EXPECT_FALSE(host.context->hasChanges()) << "saved";
+    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::records);
+}
