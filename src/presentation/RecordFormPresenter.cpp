@@ -5,10 +5,10 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
+#include "presentation/AmountText.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "store/StoreErrors.h"
 #include "util/DateTexts.h"
-#include "util/DecimalFormatting.h"
 #include "util/Localization.h"
 
 #include <QHash>
@@ -123,23 +123,19 @@ QString RecordFormPresenter::amountText(Amount amount) const
 {
     if (!record_)
         return {};
-    const std::optional<Decimal> value = amount == Amount::rate ? record_->stundensatz()
-        : amount == Amount::surcharge                           ? record_->zuschlag()
-                                                                : record_->abzug();
-    return isNotNilOrNull(value) ? decimalNumberToString(value) : QString();
+    return AmountText::shown(amount == Amount::rate ? record_->stundensatz()
+            : amount == Amount::surcharge           ? record_->zuschlag()
+                                                    : record_->abzug());
 }
 
 Status RecordFormPresenter::amountEditedByUser(Amount amount, const QString &text)
 {
     if (!record_)
         return success();
-    std::optional<Decimal> value;
-    if (!text.trimmed().isEmpty()) {
-        value = decimalNumberFromStringIfValid(text);
-        if (!value)
-            return refusal(
-                "FORM_ERROR_NOT_A_NUMBER", text.trimmed(), decimalNumberToString(Decimal::fromDouble(12.5)));
-    }
+    Result<std::optional<Decimal>> parsed = AmountText::parsed(text);
+    if (!parsed)
+        return parsed.error();
+    const std::optional<Decimal> &value = parsed.value();
     switch (amount) {
     case Amount::rate:
         record_->setStundensatz(value);

@@ -307,11 +307,6 @@ void RecordsViewPresenter::rowsSelectedByUser(std::span<ManagedObject *const> ro
     records_.setSelectedObjects(rows);
 }
 
-bool RecordsViewPresenter::commitEditing()
-{
-    return !handOverTyped_ || handOverTyped_();
-}
-
 void RecordsViewPresenter::selectRecord(OLEintrag *record)
 {
     ManagedObject *only[] = {record};

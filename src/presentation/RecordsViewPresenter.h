@@ -77,13 +77,6 @@ public:
     // The rows the user picked in the list.
     void rowsSelectedByUser(std::span<ManagedObject *const> rows);
 
-    // What is typed in the form belongs to the record it was typed for: the view hands it over
-    // through `handOver` (false when a field holds what cannot be a value). Every command of the
-    // view calls it first, before the selection or the list can change, and goes ahead only when
-    // everything typed was taken; so does the shell before it saves.
-    void setTypedTextHandler(std::function<bool()> handOver) { handOverTyped_ = std::move(handOver); }
-    bool commitEditing() override;
-
     // The view has no help layer of its own yet.
     bool hasHelpLayer() const override { return false; }
     bool offersNewCommand() const override { return true; }
@@ -95,10 +88,7 @@ public:
     void stopButtonPressed();
     void copyStartButtonPressed();
 
-    // The row actions, in the order the context menu offers them; a row past the list does nothing.
-    enum class RowAction { duplicate, mark, archive, remove };
-    static constexpr RowAction rowActions[]
-        = {RowAction::duplicate, RowAction::mark, RowAction::archive, RowAction::remove};
+    // The row actions (RowAction, in the order of rowActions); a row past the list does nothing.
     void rowActionChosen(RowAction action, std::size_t row);
 
     // The button of a row: stops the running record, or starts a new one on the same job and task.
@@ -142,5 +132,4 @@ private:
     };
     mutable std::optional<CachedTotals> totals_;
     bool exportViewMode_ = false;
-    std::function<bool()> handOverTyped_;
 };

@@ -65,6 +65,11 @@ void WorkspaceViewPresenter::onlyMarkedChangedByUser(bool on)
     updateView();
 }
 
+bool WorkspaceViewPresenter::commitEditing()
+{
+    return !handOverTyped_ || handOverTyped_();
+}
+
 void WorkspaceViewPresenter::toggleHelpLayer()
 {
     helpLayerShown_ = !helpLayerShown_;

@@ -44,6 +44,18 @@ public:
     // Builds the list's predicates from the boxes and the view's own filters.
     virtual void setzeFilterPredicates() { }
 
+    // What is typed in a form belongs to the object it was typed for: the view hands it over
+    // through `handOver` (false when a field holds what cannot be a value). Every command of the
+    // view calls commitEditing first, before the selection or the list can change, and goes ahead
+    // only when everything typed was taken; so does the shell before it saves.
+    void setTypedTextHandler(std::function<bool()> handOver) { handOverTyped_ = std::move(handOver); }
+    bool commitEditing() override;
+
+    // The actions of a list row, in the order its context menu offers them.
+    enum class RowAction { duplicate, mark, archive, remove };
+    static constexpr RowAction rowActions[]
+        = {RowAction::duplicate, RowAction::mark, RowAction::archive, RowAction::remove};
+
     bool hasHelpLayer() const override { return true; }
     void toggleHelpLayer() override;
     bool helpLayerShown() const { return helpLayerShown_; }
@@ -76,6 +88,7 @@ private:
     Dialogs &dialogs_;
     std::optional<ObjectContext::Token> saveToken_;
     std::function<void()> viewObserver_;
+    std::function<bool()> handOverTyped_;
     bool hideArchived_ = false;
     bool onlyMarked_ = false;
     bool helpLayerShown_ = false;
