@@ -9,6 +9,7 @@
 #include "util/Localization.h"
 #include "views/DateTimeField.h"
 #include "views/RecordRowButtonDelegate.h"
+#include "views/ViewControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,10 +17,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -41,27 +40,9 @@ using Level = RecordsViewPresenter::FilterLevel;
 using Amount = RecordFormPresenter::Amount;
 constexpr Level levels[] = {Level::client, Level::job, Level::task};
 constexpr Amount amounts[] = {Amount::rate, Amount::surcharge, Amount::deduction};
-
-// Named for assistive technology by its visible text or, without one, by `name`.
-template <class Control> Control *named(Control *control, const QString &name)
-{
-    control->setAccessibleName(name);
-    return control;
-}
-
-QPushButton *button(const char *textKey, QWidget *parent)
-{
-    const QString text = Localization::text(textKey);
-    return named(new QPushButton(text, parent), text);
-}
-
-void setItems(QComboBox *box, const QStringList &titles, int index)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(titles);
-    box->setCurrentIndex(index);
-}
+using ViewControls::button;
+using ViewControls::named;
+using ViewControls::setItems;
 
 } // namespace
 
@@ -86,9 +67,7 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     // values computed and laid out.
     table_->horizontalHeader()->setResizeContentsPrecision(30);
     table_->setWordWrap(false);
-    // Tab leaves the list; the arrow keys move between its rows.
-    table_->setTabKeyNavigation(false);
-    table_->installEventFilter(this);
+    ViewControls::letTabLeave(table_);
     table_->setCornerButtonEnabled(false);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setItemDelegateForColumn(RecordsTableModel::startStopColumn(),
@@ -418,13 +397,6 @@ void RecordsView::refreshTotals()
 
 bool RecordsView::eventFilter(QObject *watched, QEvent *event)
 {
-    // Ctrl+Tab and Ctrl+Shift+Tab leave the list as Tab and Shift+Tab do.
-    if (watched == table_ && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            && (key->modifiers() & Qt::ControlModifier))
-            return focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-    }
     if (watched == totalDuration_ && event->type() == QEvent::Paint && totalsPending_ && !totalsQueued_) {
         totalsQueued_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -526,17 +498,10 @@ void RecordsView::report(const Status &edited)
 
 void RecordsView::showContextMenu(const QPoint &position)
 {
-    const QModelIndex row = table_->indexAt(position);
-    if (!row.isValid() || presenter_.isInExportViewMode())
+    if (presenter_.isInExportViewMode())
         return;
-    QMenu menu(this);
-    static constexpr std::pair<const char *, RecordsViewPresenter::RowAction> items[]
-        = {{"BUTTON_TITLE_DUPLIZIEREN", RecordsViewPresenter::RowAction::duplicate},
-            {"BUTTON_TITLE_MARKIEREN", RecordsViewPresenter::RowAction::mark},
-            {"BUTTON_TITLE_ARCHIVIEREN", RecordsViewPresenter::RowAction::archive},
-            {"BUTTON_TITLE_DELETE", RecordsViewPresenter::RowAction::remove}};
-    for (const auto &[key, action] : items)
-        menu.addAction(Localization::text(key), this,
-            [this, action, index = std::size_t(row.row())] { presenter_.rowActionChosen(action, index); });
-    menu.exec(table_->viewport()->mapToGlobal(position));
+    ViewControls::showRowMenu(
+        table_, position, [this](RecordsViewPresenter::RowAction action, std::size_t row) {
+            presenter_.rowActionChosen(action, row);
+        });
 }
