@@ -189,28 +189,11 @@ LevelsView::LevelsView(LevelViewPresenter &presenter, const OLMStyleUtil &style,
     // Made in the order they are read, which is the order Tab runs through them: filter bar, list,
     // form, buttons.
     QWidget *filterBar = makeFilterBar();
-    table_ = named(new QTableView(this), Localization::text(listKey(presenter.level())));
-    table_->setModel(model_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    table_->horizontalHeader()->setResizeContentsPrecision(30);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setWordWrap(false);
-    table_->setCornerButtonEnabled(false);
-    ViewControls::letTabLeave(table_);
+    table_ = ViewControls::makeList(Localization::text(listKey(presenter.level())), model_, this);
     table_->setItemDelegateForColumn(model_->budgetColumn(), new BudgetDelegate(style, table_));
-    table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this, &LevelsView::showContextMenu);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        std::vector<ManagedObject *> picked;
-        const std::vector<ManagedObject *> &rows = presenter_.list().arrangedObjects();
-        for (const QModelIndex &row : table_->selectionModel()->selectedRows())
-            if (std::size_t(row.row()) < rows.size())
-                picked.push_back(rows[std::size_t(row.row())]);
-        presenter_.rowsSelectedByUser(picked);
+        presenter_.rowsSelectedByUser(ViewControls::pickedRows(table_, presenter_.list().arrangedObjects()));
     });
 
     panels_ = new QStackedWidget(this);
@@ -438,23 +421,8 @@ void LevelsView::refreshList()
     if (firstRows && model_->rowCount() > 0)
         table_->resizeColumnsToContents();
 
-    const QSignalBlocker quiet(table_->selectionModel());
-    table_->selectionModel()->clearSelection();
-    const std::vector<ManagedObject *> &rows = presenter_.list().arrangedObjects();
-    for (ManagedObject *selected : presenter_.list().selectedObjects()) {
-        const auto row = int(std::ranges::find(rows, selected) - rows.begin());
-        table_->selectionModel()->select(
-            model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    if (const std::optional<std::size_t> shown = presenter_.rowToShow(); shown && *shown < rows.size()) {
-        // The arrow keys move on from the selected row; the list scrolls vertically only.
-        table_->selectionModel()->setCurrentIndex(
-            model_->index(int(*shown), 0), QItemSelectionModel::NoUpdate);
-        const int across = table_->horizontalScrollBar()->value();
-        table_->scrollTo(model_->index(int(*shown), 0));
-        table_->horizontalScrollBar()->setValue(across);
-    }
-    table_->viewport()->update();
+    ViewControls::showSelection(
+        table_, presenter_.list(), presenter_.rowToShow().value_or(ListController::noSelection));
     const bool offered = presenter_.entityActionsOffered();
     for (QPushButton *action : entityButtons_)
         action->setVisible(offered);

@@ -57,31 +57,14 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     // form, buttons.
     filterBar_ = makeFilterBar();
     periodBar_ = makePeriodBar();
-    table_ = named(new QTableView(this), Localization::text("RECORDS_LIST"));
-    table_->setModel(model_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    // Column widths are measured over a window's worth of rows: each cell measured is a record's
-    // values computed and laid out.
-    table_->horizontalHeader()->setResizeContentsPrecision(30);
-    table_->setWordWrap(false);
-    ViewControls::letTabLeave(table_);
-    table_->setCornerButtonEnabled(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_ = ViewControls::makeList(Localization::text("RECORDS_LIST"), model_, this);
     table_->setItemDelegateForColumn(RecordsTableModel::startStopColumn(),
         new RecordRowButtonDelegate(
             [this](int row) { presenter_.rowStartStopPressed(std::size_t(row)); }, table_));
-    table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this, &RecordsView::showContextMenu);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        std::vector<ManagedObject *> picked;
-        const std::vector<ManagedObject *> &rows = presenter_.records().arrangedObjects();
-        for (const QModelIndex &row : table_->selectionModel()->selectedRows())
-            if (std::size_t(row.row()) < rows.size())
-                picked.push_back(rows[std::size_t(row.row())]);
-        presenter_.rowsSelectedByUser(picked);
+        presenter_.rowsSelectedByUser(
+            ViewControls::pickedRows(table_, presenter_.records().arrangedObjects()));
     });
 
     panels_ = new QStackedWidget(this);
@@ -351,24 +334,7 @@ void RecordsView::refreshList()
         table_->resizeColumnsToContents();
     refreshTotals();
 
-    const QSignalBlocker quiet(table_->selectionModel());
-    table_->selectionModel()->clearSelection();
-    const std::vector<ManagedObject *> &rows = presenter_.records().arrangedObjects();
-    for (ManagedObject *selected : presenter_.records().selectedObjects()) {
-        const auto row = int(std::ranges::find(rows, selected) - rows.begin());
-        table_->selectionModel()->select(
-            model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    // Vertically only: a click on a row's button must not scroll the button away under it.
-    if (const std::size_t first = presenter_.records().selectionIndex(); first < rows.size()) {
-        // The arrow keys move on from the selected row.
-        table_->selectionModel()->setCurrentIndex(
-            model_->index(int(first), 0), QItemSelectionModel::NoUpdate);
-        const int across = table_->horizontalScrollBar()->value();
-        table_->scrollTo(model_->index(int(first), 0));
-        table_->horizontalScrollBar()->setValue(across);
-    }
-    table_->viewport()->update();
+    ViewControls::showSelection(table_, presenter_.records(), presenter_.records().selectionIndex());
     // The export view lists what the exports take: no row to choose, no order but the layout's.
     // The list stays enabled, so that it scrolls to every column.
     const bool exporting = presenter_.isInExportViewMode();
