@@ -47,6 +47,10 @@ public:
         TotalsSnapshot(const TotalsSnapshot &) = delete;
         TotalsSnapshot &operator=(const TotalsSnapshot &) = delete;
 
+        // The level's totals summed already elsewhere (an OLSummenTabelle of many levels), so that
+        // reading them walks no record.
+        void keep(const OLLevelEntity *level, const Summen &summen) { kept_.insert_or_assign(level, summen); }
+
     private:
         friend class OLLevelEntity;
         static thread_local TotalsSnapshot *current_;

@@ -46,6 +46,8 @@ public:
     // Where the child buttons take the user; without one they make the child and stay.
     void setNavigation(EditorNavigation *navigation) { navigation_ = navigation; }
 
+    // Refreshes, applies the filters and selects the first row.
+    void pageWillAppear() override;
     // The boxes follow the settings, the filter lists their defaults, the form the selection.
     void updateView() override;
 
@@ -59,6 +61,8 @@ public:
     void filterChosenByUser(FilterLevel filter, int index);
     // The object a filter dropdown shows; null for any.
     ManagedObject *chosenObject(FilterLevel filter);
+    // The objects of a filter dropdown's items 1 and on.
+    ListController &filterList(FilterLevel filter);
 
     // The sort dropdown's items in their order, each with its title key and its tag (the sort
     // tables of SortTags); the tag shown, and the user's choice by tag.
@@ -118,7 +122,6 @@ protected:
     LevelViewPresenter(Level level, ObjectContext &mainContext, OLBenutzerEinstellungen &settings,
         Dialogs &dialogs, QString storePath);
 
-    ListController &filterList(FilterLevel filter);
     // The user's pick of a filter dropdown: the object while its list shows it, else the first item
     // of the same name (the dropdowns choose by name), else any.
     struct Chosen {

@@ -2,6 +2,7 @@
 
 #include "model/OLSummenTabelle.h"
 #include "presentation/RowViewSizes.h"
+#include "store/ObjectContext.h"
 
 #include <QAbstractTableModel>
 
@@ -28,10 +29,12 @@ public:
 
     // `style` gives the text colours (Qt::ForegroundRole); without it the rows have none.
     LevelsTableModel(const ListController &list, const OLMStyleUtil *style, QObject *parent = nullptr);
+    ~LevelsTableModel() override;
 
     // Follows the list: a new arrangement resets the rows; the same rows only repaint, so the
-    // table keeps its place and selection while an entity's values change. Both sum the totals
-    // again (a save may have changed what the records earn).
+    // table keeps its place and selection while an entity's values change. The totals are summed
+    // again for new rows and after a save of the list's context (which may have changed what the
+    // records earn), not when only the selection changed.
     void follow();
 
     // The column of the budget, which carries budgetStepRole.
@@ -56,9 +59,12 @@ private:
     };
     const std::vector<Column> &columns() const;
     const OLLevelEntity *entityAt(int row) const;
+    void sumTotals();
 
     const ListController &list_;
     const OLMStyleUtil *style_;
     std::vector<ManagedObject *> shown_;
     std::optional<OLSummenTabelle> totals_;
+    ObjectContext::Token saveToken_;
+    bool totalsDue_ = true;
 };

@@ -65,8 +65,13 @@ std::vector<RecordFormPresenter::Item> RecordFormPresenter::jobItems() const
         return {};
     const std::optional<Predicate> shown = OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(
         nullptr, settings_.versteckeArchivierteObjekte());
-    return itemsOf<OLAuftrag>(
-        record_->context()->fetch(OLAuftrag::entityName, shown ? &*shown : nullptr, byName),
+    return jobItemsOf(record_->context()->fetch(OLAuftrag::entityName, shown ? &*shown : nullptr, byName));
+}
+
+std::vector<RecordFormPresenter::Item> RecordFormPresenter::jobItemsOf(
+    const std::vector<ManagedObject *> &jobs)
+{
+    return itemsOf<OLAuftrag>(jobs,
         [](const OLAuftrag *job) { return job->auftraggeber() ? job->auftraggeber()->name() : QString(); });
 }
 

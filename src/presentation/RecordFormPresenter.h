@@ -39,6 +39,9 @@ public:
     // The tasks of the record's job (of every job when it has none), by name; the last item means
     // no task.
     std::vector<Item> taskItems() const;
+    // Items of the given jobs in their order, then the none item; a name that several jobs share
+    // shows its client. The jobs dropdowns of the record form and of the task form.
+    static std::vector<Item> jobItemsOf(const std::vector<ManagedObject *> &jobs);
     // What a dropdown shows of the items.
     static QStringList titlesOf(const std::vector<Item> &items);
     // The item of the record's job or task; the last item when it is not among them.
