@@ -305,7 +305,6 @@ QWidget *LevelsView::makeForm()
         parent_ = new QComboBox(box);
         // Long names do not widen the form at the list's cost; the open list shows them whole.
         parent_->setMinimumWidth(parent_->fontMetrics().averageCharWidth() * 16);
-        parent_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         connect(parent_, &QComboBox::activated, this, [this](int index) {
             if (std::size_t(index) < parentItems_.size())
                 report(form_.parentChosenByUser(parentItems_[std::size_t(index)]));
@@ -329,7 +328,7 @@ QWidget *LevelsView::makeForm()
             continue;
         }
         const bool budget = amounts[i] == Amount::budget;
-        types_[i - 1] = new TypeSwitch(title, Localization::text("RECORDS_TYPE_MONEY"),
+        types_[i - 1] = std::make_unique<TypeSwitch>(title, Localization::text("RECORDS_TYPE_MONEY"),
             Localization::text(budget ? "EDITOR_TYPE_HOURS" : "RECORDS_TYPE_MINUTES"), box,
             [this, amount = amounts[i]](int segment) { report(form_.typeChosenByUser(amount, segment)); });
         auto *row = new QHBoxLayout;
@@ -350,7 +349,6 @@ QWidget *LevelsView::makeForm()
     labelled(Localization::text("EDITOR_ROUNDING_INTERVAL"), roundingInterval_);
     for (QComboBox *choice : {roundingMode_, roundingInterval_}) {
         choice->setMinimumWidth(choice->fontMetrics().averageCharWidth() * 16);
-        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
 
     note_ = new QLineEdit(box);

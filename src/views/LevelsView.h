@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class LevelsTableModel;
@@ -73,7 +74,7 @@ private:
     QComboBox *parent_ = nullptr; // jobs and tasks only
     std::vector<LevelFormPresenter::Item> parentItems_; // as the parent dropdown shows them
     QLineEdit *amounts_[4] = {}; // rate, surcharge, deduction, budget
-    TypeSwitch *types_[3] = {}; // surcharge, deduction, budget
+    std::unique_ptr<TypeSwitch> types_[3]; // surcharge, deduction, budget
     QComboBox *roundingMode_ = nullptr;
     QComboBox *roundingInterval_ = nullptr;
     QLineEdit *note_ = nullptr;

@@ -1,16 +1,20 @@
 #include "app/AppDelegate.h"
+#include "app/CommandUrlHandler.h"
 #include "fakes/RecordingSyncController.h"
 #include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
+#include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/ColorSet.h"
+#include "presentation/LevelViewPresenter.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/OLSharedUserData.h"
 #include "settings/SyncPlace.h"
+#include "shared/CommandUrl.h"
 #include "shared/UrlOpener.h"
 #include "store/ObjectContext.h"
 #include "support/QtPrinting.h"
@@ -72,8 +76,8 @@ public:
     }
 };
 
-// A later view, as the clients view will be: it creates objects and has a help layer.
-class FakeClientsPage final : public WorkspacePage {
+// A later view, as the calendar will be: it creates objects and has a help layer.
+class FakeCalendarPage final : public WorkspacePage {
 public:
     bool commitEditing() override { return takesWhatIsTyped; }
     bool takesWhatIsTyped = true;
@@ -159,8 +163,8 @@ std::vector<QWidget *> controlsOf(QWidget *root)
 
 TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
 {
-    FakeClientsPage clients;
-    window->addView(WorkspaceTab::clients, new QLabel(QStringLiteral("clients")), clients);
+    FakeCalendarPage calendar;
+    window->addView(WorkspaceTab::calendar, new QLabel(QStringLiteral("calendar")), calendar);
     saveFailures.error = Error{QStringLiteral("store"), 1, QStringLiteral("disk full"), {}};
     saveFailures.changed();
     window->show();
@@ -180,56 +184,126 @@ TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
     }
 }
 
-// Tab runs through the records view as it is read, filter bar, list, form, buttons, then the side
-// bar, and round again.
+// Tab runs through each view with a list as it is read, filter bar, list, form, buttons, then the
+// side bar, and round again.
 TEST_F(MainWindowTest, TabRunsThroughTheFilterBarListFormButtonsAndSideBar)
 {
     auto *record = static_cast<OLEintrag *>(host.context->insertNewObject(OLEintrag::entityName));
     record->setStartZeit(Clock::now().addingSeconds(-120.0));
     record->setStopZeit(Clock::now().addingSeconds(-60.0));
+    auto *client = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    auto *job = static_cast<OLAuftrag *>(host.context->insertNewObject(OLAuftrag::entityName));
+    job->setAuftraggeber(client);
+    static_cast<OLAufgabe *>(host.context->insertNewObject(OLAufgabe::entityName))->setAuftrag(job);
     ASSERT_TRUE(host.context->save());
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->buttonBarPresenter().selectTab(BarTag::records);
-    window->findChild<QTableView *>()->selectRow(0); // the form shows
 
-    const auto named = [this](const char *key) {
-        for (QWidget *found : window->findChildren<QWidget *>())
-            if (found->accessibleName() == Localization::text(key))
-                return found;
-        return static_cast<QWidget *>(nullptr);
+    const struct {
+        int tag;
+        const char *view;
+        const char *first; // the first control of its filter bar
+    } views[] = {
+        {BarTag::records, "recordsView", "RECORDS_FILTER_CLIENT"},
+        {BarTag::clients, "clientsView", "RECORDS_ONLY_MARKED"},
+        {BarTag::jobs, "jobsView", "RECORDS_FILTER_CLIENT"},
+        {BarTag::tasks, "tasksView", "RECORDS_FILTER_CLIENT"},
     };
-    QWidget *start = named("RECORDS_FILTER_CLIENT");
-    QWidget *form = named("CSV_EXPORT_SPALTE_NOTIZ")->parentWidget();
-    QWidget *buttons = named("RECORDS_NEW")->parentWidget();
     auto *bar = window->findChild<ButtonBar *>();
-    const auto sectionOf = [&](QWidget *widget) {
-        if (bar->isAncestorOf(widget))
-            return QStringLiteral("side bar");
-        if (widget->inherits("QTableView"))
-            return QStringLiteral("list");
-        if (form->isAncestorOf(widget))
-            return QStringLiteral("form");
-        if (buttons->isAncestorOf(widget))
-            return QStringLiteral("buttons");
-        if (window->findChild<QWidget *>(QStringLiteral("recordsView"))->isAncestorOf(widget))
-            return QStringLiteral("filter bar");
-        return widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className();
-    };
-    start->setFocus();
-    QStringList sections{sectionOf(start)};
-    for (int step = 0; step < 100; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget *now = QApplication::focusWidget();
-        ASSERT_TRUE(now);
-        if (now == start)
-            break;
-        if (sectionOf(now) != sections.last())
-            sections << sectionOf(now);
+    for (const auto &each : views) {
+        SCOPED_TRACE(each.view);
+        window->buttonBarPresenter().selectTab(each.tag);
+        auto *view = child<QWidget>(each.view);
+        ASSERT_TRUE(view);
+        view->findChild<QTableView *>()->selectRow(0); // the form shows
+        const auto named = [view](const char *key) {
+            for (QWidget *found : view->findChildren<QWidget *>())
+                if (found->accessibleName() == Localization::text(key))
+                    return found;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QWidget *start = named(each.first);
+        QWidget *form = named("CSV_EXPORT_SPALTE_NOTIZ")->parentWidget();
+        QWidget *buttons = named("RECORDS_NEW")->parentWidget();
+        const auto sectionOf = [&](QWidget *widget) {
+            if (bar->isAncestorOf(widget))
+                return QStringLiteral("side bar");
+            if (widget->inherits("QTableView"))
+                return QStringLiteral("list");
+            if (form->isAncestorOf(widget))
+                return QStringLiteral("form");
+            if (buttons->isAncestorOf(widget))
+                return QStringLiteral("buttons");
+            if (view->isAncestorOf(widget))
+                return QStringLiteral("filter bar");
+            return widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className();
+        };
+        start->setFocus();
+        QStringList sections{sectionOf(start)};
+        for (int step = 0; step < 100; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            ASSERT_TRUE(now);
+            if (now == start)
+                break;
+            if (sectionOf(now) != sections.last())
+                sections << sectionOf(now);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), start) << "round again";
+        EXPECT_EQ(sections, QStringList({"filter bar", "list", "form", "buttons", "side bar"}));
     }
-    EXPECT_EQ(QApplication::focusWidget(), start) << "round again";
-    EXPECT_EQ(sections, QStringList({"filter bar", "list", "form", "buttons", "side bar"}));
+}
+
+// A command URL, or the File menu's item, makes a client, job or task in its view, which comes to
+// the front with it selected.
+TEST_F(MainWindowTest, TheViewCommandsMakeTheEntityInItsView)
+{
+    CommandUrlHandler urls(*host.context);
+    urls.setWindow(*program);
+    window->show();
+    const struct {
+        const char *name;
+        std::function<void()> command;
+        int tag;
+        std::string_view entity;
+    } cases[] = {
+        {"addNewClient", [&] { urls.receive(CommandUrl::text(CommandUrl::Command::addNewClient)); },
+            BarTag::clients, OLAuftraggeber::entityName},
+        {"addNewJob", [&] { urls.receive(CommandUrl::text(CommandUrl::Command::addNewJob)); }, BarTag::jobs,
+            OLAuftrag::entityName},
+        {"addNewTask", [&] { urls.receive(CommandUrl::text(CommandUrl::Command::addNewTask)); },
+            BarTag::tasks, OLAufgabe::entityName},
+        {"New Client", [&] { menuAction("MENU_FILE", QStringLiteral("New Client"))->trigger(); },
+            BarTag::clients, OLAuftraggeber::entityName},
+        {"New Job", [&] { menuAction("MENU_FILE", QStringLiteral("New Job"))->trigger(); }, BarTag::jobs,
+            OLAuftrag::entityName},
+        {"New Task", [&] { menuAction("MENU_FILE", QStringLiteral("New Task"))->trigger(); }, BarTag::tasks,
+            OLAufgabe::entityName},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->buttonBarPresenter().selectTab(BarTag::settings);
+        const std::size_t before = host.context->fetch(c.entity).size();
+        c.command();
+        EXPECT_EQ(host.context->fetch(c.entity).size(), before + 1);
+        EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), c.tag);
+        auto *page = dynamic_cast<LevelViewPresenter *>(window->buttonBarPresenter().currentPage());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->selectedEntity());
+        const std::vector<ManagedObject *> all = host.context->fetch(c.entity);
+        EXPECT_NE(std::ranges::find(all, page->selectedEntity()), all.end()) << "a new one of its kind";
+        auto *form = child<QWidget>(page == window->buttonBarPresenter().pageAt(WorkspaceTab::clients)
+                ? "clientsView"
+                : page == window->buttonBarPresenter().pageAt(WorkspaceTab::jobs) ? "jobsView"
+                                                                                  : "tasksView");
+        bool nameShown = false;
+        for (QLineEdit *field : form->findChildren<QLineEdit *>())
+            nameShown = nameShown
+                || (field->isVisible() && field->accessibleName() == Localization::text("EDITOR_NAME")
+                    && field->text() == page->selectedEntity()->name());
+        EXPECT_TRUE(nameShown) << "its form shows it";
+    }
 }
 
 // Opened the first time on a 1366x768 screen, the window fits it and the records list shows every
@@ -255,7 +329,7 @@ TEST_F(MainWindowTest, AtItsFirstSizeTheRecordsListShowsEveryColumn)
     window->show();
     window->buttonBarPresenter().selectTab(BarTag::records);
     QCoreApplication::processEvents();
-    auto *table = window->findChild<QTableView *>();
+    auto *table = child<QWidget>("recordsView")->findChild<QTableView *>();
     ASSERT_TRUE(table);
     ASSERT_EQ(table->model()->rowCount(), 1);
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "no column hidden behind scrolling";
@@ -267,12 +341,15 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
 {
     auto *bar = window->findChild<ButtonBar *>();
     ASSERT_TRUE(bar);
-    EXPECT_TRUE(bar->button(BarTag::settings));
-    EXPECT_TRUE(bar->button(BarTag::records));
+    for (int tag :
+        {BarTag::clients, BarTag::jobs, BarTag::tasks, BarTag::records, BarTag::settings, BarTag::help})
+        EXPECT_TRUE(bar->button(tag)) << tag;
     EXPECT_TRUE(bar->button(BarTag::exportView)) << "the records view doubles as the export view";
-    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::help})
+    for (int tag : {BarTag::calendar, BarTag::charts})
         EXPECT_FALSE(bar->button(tag)) << tag;
-    EXPECT_EQ(menuTitles(), QStringList({"&File", "&View"})) << "no help without a view that has help";
+    EXPECT_EQ(window->buttonBarPresenter().shownTab(), WorkspaceTab::records)
+        << "without a calendar the window opens where records are made";
+    EXPECT_EQ(menuTitles(), QStringList({"&File", "&View", "&Help"}));
     QAction *settingsItem = menuAction("MENU_VIEW", QStringLiteral("Settings"));
     ASSERT_TRUE(settingsItem);
     EXPECT_EQ(settingsItem->shortcuts(),
@@ -282,46 +359,42 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
     window->buttonBarPresenter().selectTab(BarTag::settings);
     EXPECT_FALSE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible())
         << "the settings view creates nothing";
+    EXPECT_FALSE(bar->button(BarTag::help)->isEnabled()) << "the settings view has no help layer";
+    EXPECT_FALSE(menuAction("MENU_HELP", QStringLiteral("Show or Hide Help"))->isEnabled());
     EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Back Up Database…")));
     EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Restore Database…")));
 }
 
 TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
 {
-    FakeClientsPage clients;
-    auto *view = new QLabel(QStringLiteral("clients"));
-    window->addView(WorkspaceTab::clients, view, clients);
+    FakeCalendarPage calendar;
+    auto *view = new QLabel(QStringLiteral("calendar"));
+    window->addView(WorkspaceTab::calendar, view, calendar);
     EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view)
-        << "the window opens on the first view";
+        << "the window opens on the calendar";
     auto *bar = window->findChild<ButtonBar *>();
-    ASSERT_TRUE(bar->button(BarTag::clients));
-    ASSERT_TRUE(bar->button(BarTag::help));
+    ASSERT_TRUE(bar->button(BarTag::calendar));
 
-    menuAction("MENU_FILE", QStringLiteral("New Client"))->trigger();
-    EXPECT_EQ(clients.created, 1);
+    menuAction("MENU_FILE", QStringLiteral("New Record in the Calendar"))->trigger();
+    EXPECT_EQ(calendar.created, 1);
     EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
     EXPECT_TRUE(bar->button(BarTag::help)->isEnabled());
     QTest::mouseClick(bar->button(BarTag::help), Qt::LeftButton);
-    EXPECT_EQ(clients.helpToggles, 1);
+    EXPECT_EQ(calendar.helpToggles, 1);
 
     QTest::mouseClick(bar->button(BarTag::settings), Qt::LeftButton);
-    EXPECT_FALSE(bar->button(BarTag::help)->isEnabled()) << "the settings view has no help layer";
-    EXPECT_FALSE(menuAction("MENU_HELP", QStringLiteral("Show or Hide Help"))->isEnabled());
-
-    program->viewCommands().addNewClient();
-    EXPECT_EQ(clients.created, 2);
+    program->viewCommands().startChronell();
+    EXPECT_EQ(calendar.created, 2);
     EXPECT_TRUE(window->isVisible());
-    program->viewCommands().addNewJob();
-    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::clients)
-        << "no jobs view: the command only brings the window forward";
+    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
 }
 
 TEST_F(MainWindowTest, CommittingAnEditEndsItAndAsksTheViewShown)
 {
-    FakeClientsPage clients;
+    FakeCalendarPage calendar;
     auto *field = new QLineEdit;
-    window->addView(WorkspaceTab::clients, field, clients);
-    window->buttonBarPresenter().selectTab(BarTag::clients);
+    window->addView(WorkspaceTab::calendar, field, calendar);
+    window->buttonBarPresenter().selectTab(BarTag::calendar);
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -332,7 +405,7 @@ TEST_F(MainWindowTest, CommittingAnEditEndsItAndAsksTheViewShown)
     QObject::connect(field, &QLineEdit::editingFinished, [&] { ++finished; });
     EXPECT_TRUE(window->commitEditing());
     EXPECT_EQ(finished, 1) << "the field was left, so its view took the text";
-    clients.takesWhatIsTyped = false;
+    calendar.takesWhatIsTyped = false;
     EXPECT_FALSE(window->commitEditing());
 }
 
