@@ -54,6 +54,14 @@ public:
     std::optional<std::int32_t> effektivesRundungsInterval() const;
     std::optional<std::int32_t> effektiverRundungsModus() const;
 
+    // What an object may leave empty and inherit from the levels above it.
+    enum class Inherited { stundensatz, zuschlag, abzug, rundung };
+    // The object whose value is in force: this one when it sets the value itself, else the nearest
+    // level above it that sets one; none when no level does. An amount is set when present and not
+    // NaN; the rounding is the rule records apply (both codes of one level, OLLevelEntity::Rundung),
+    // which a record never sets itself.
+    const OLBillableEntity *supplierOf(Inherited what) const;
+
     // The setters write the object's own value only.
     void setEffektiverStundensatz(std::optional<Decimal> stundensatz) { setStundensatz(stundensatz); }
     void setEffektiverZuschlag(std::optional<Decimal> zuschlag) { setZuschlag(zuschlag); }

@@ -68,6 +68,28 @@ std::optional<std::int32_t> OLBillableEntity::effectiveRoundingCode(int codeInde
     return std::nullopt;
 }
 
+const OLBillableEntity *OLBillableEntity::supplierOf(Inherited what) const
+{
+    const ParentLevels parents = parentLevels();
+    if (what == Inherited::rundung) {
+        if (const OLLevelEntity *self = asLevel(); self && self->eigeneRundung())
+            return this;
+        for (const OLLevelEntity *level : parents)
+            if (level->eigeneRundung())
+                return level;
+        return nullptr;
+    }
+    const int amountIndex = what == Inherited::stundensatz ? Attribute::stundensatz
+        : what == Inherited::zuschlag                      ? Attribute::zuschlag
+                                                           : Attribute::abzug;
+    if (setAmount(*this, amountIndex))
+        return this;
+    for (const OLLevelEntity *level : parents)
+        if (setAmount(*level, amountIndex))
+            return level;
+    return nullptr;
+}
+
 std::optional<Decimal> OLBillableEntity::effektiverStundensatz() const
 {
     return effectiveAmount(Attribute::stundensatz, parentLevels());

@@ -159,6 +159,11 @@ Status LevelFormPresenter::amountEditedByUser(Amount amount, const QString &text
     return save();
 }
 
+QString LevelFormPresenter::inheritedHint(ValuesInForce::Field field) const
+{
+    return entity_ ? ValuesInForce::hint(*entity_, field) : QString();
+}
+
 int LevelFormPresenter::typeSegment(Amount amount) const
 {
     if (!entity_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/RecordFormPresenter.h"
+#include "presentation/ValuesInForce.h"
 #include "util/Result.h"
 
 #include <QString>
@@ -50,6 +51,10 @@ public:
     // The amount as the locale writes it; empty when the entity leaves it absent.
     QString amountText(Amount amount) const;
     Status amountEditedByUser(Amount amount, const QString &text);
+    // What a field the entity leaves empty shows, greyed: the value in force and the level it
+    // comes from ("80.00 from Acme"), "none" when no level above sets one; empty when the entity
+    // sets the value itself. Read anew each time, so it follows a parent's change at once.
+    QString inheritedHint(ValuesInForce::Field field) const;
     // The type switches of surcharge, deduction and budget: segment 0 is type 0 (money), any other
     // type 1 (minutes for surcharge and deduction, hours for a budget). Rate has none (0).
     int typeSegment(Amount amount) const;

@@ -6,6 +6,7 @@
 #include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
 #include "presentation/AmountText.h"
+#include "presentation/ValuesInForce.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "store/StoreErrors.h"
 #include "util/DateTexts.h"
@@ -131,6 +132,16 @@ QString RecordFormPresenter::amountText(Amount amount) const
     return AmountText::shown(amount == Amount::rate ? record_->stundensatz()
             : amount == Amount::surcharge           ? record_->zuschlag()
                                                     : record_->abzug());
+}
+
+QString RecordFormPresenter::inheritedHint(Amount amount) const
+{
+    if (!record_)
+        return {};
+    return ValuesInForce::hint(*record_,
+        amount == Amount::rate            ? ValuesInForce::Field::rate
+            : amount == Amount::surcharge ? ValuesInForce::Field::surcharge
+                                          : ValuesInForce::Field::deduction);
 }
 
 Status RecordFormPresenter::amountEditedByUser(Amount amount, const QString &text)

@@ -52,6 +52,9 @@ public:
 
     // The amount as the locale writes it; empty when absent (the record takes its parents' value).
     QString amountText(Amount amount) const;
+    // What applies while the amount is empty, and from which level ("80.00 from Acme", "none");
+    // empty when the record sets the amount itself.
+    QString inheritedHint(Amount amount) const;
     // Empty text makes the amount absent; text that is not a number in the user's locale is refused.
     Status amountEditedByUser(Amount amount, const QString &text);
     // Surcharge and deduction: segment 0 is type 0, any other type 1.

@@ -20,7 +20,7 @@
 
 namespace {
 
-enum Style { ShortDate, ShortTime, ShortDateAndTime, StyleCount };
+enum Style { ShortDate, ShortTime, ShortDateAndTime, FullDate, StyleCount };
 
 // Formatters are costly to create and not thread-safe: each thread keeps its own set for the locale
 // it was built for, and creates each formatter on its first use.
@@ -61,6 +61,9 @@ std::unique_ptr<icu::DateFormat> makeStyle(Style style, const icu::Locale &local
     case ShortTime:
         return std::unique_ptr<icu::DateFormat>(
             icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+    case FullDate:
+        return std::unique_ptr<icu::DateFormat>(
+            icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
     default:
         return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
             icu::DateFormat::kShort, icu::DateFormat::kShort, locale));
@@ -228,6 +231,21 @@ QString monthYearString(Timestamp t)
 QString monthNameAndYearString(Timestamp t)
 {
     return formatWithPattern("MMMM yyyy", t);
+}
+
+QString fullDateString(Timestamp t)
+{
+    return format(styleFormatter(FullDate), t);
+}
+
+QString standaloneMonthNameAndYearString(Timestamp t)
+{
+    return formatWithPattern("LLLL y", t);
+}
+
+QString narrowDayName(Timestamp t)
+{
+    return formatWithPattern("EEEEE", t);
 }
 
 QString localizedDayName(Timestamp t)

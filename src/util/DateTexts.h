@@ -33,6 +33,15 @@ QString monthYearString(Timestamp t);
 // "März 2024"): reports head their month groups with it.
 QString monthNameAndYearString(Timestamp t);
 
+// The date in the locale's fullest form, weekday included ("Sunday, December 13, 2026"): what a
+// screen reader says of a day.
+QString fullDateString(Timestamp t);
+// The month's name as it stands alone, a blank and the year ("December 2026"; in languages that
+// inflect a month inside a date, the nominative): the title of a month calendar.
+QString standaloneMonthNameAndYearString(Timestamp t);
+// The narrowest name of t's weekday ("M", "D"): a month calendar's column heads.
+QString narrowDayName(Timestamp t);
+
 // The localised name of t's weekday.
 QString localizedDayName(Timestamp t);
 

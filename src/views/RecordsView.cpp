@@ -225,7 +225,6 @@ QWidget *RecordsView::makeForm()
     static constexpr const char *typeKeys[] = {"RECORDS_SURCHARGE_TYPE", "RECORDS_DEDUCTION_TYPE"};
     for (std::size_t i = 0; i < std::size(amounts); ++i) {
         amounts_[i] = named(new QLineEdit(box), Localization::text(amountKeys[i]));
-        amounts_[i]->setPlaceholderText(Localization::text("RECORDS_INHERITED"));
         connect(amounts_[i], &QLineEdit::editingFinished, this, [this, i] { amountFinished(i); });
         layout->addRow(amounts_[i]->accessibleName(), amounts_[i]);
         if (i > 0) {
@@ -412,9 +411,11 @@ void RecordsView::refreshForm()
         job_, RecordFormPresenter::titlesOf(jobs), RecordFormPresenter::indexOf(jobs, record->auftrag()));
     setItems(
         task_, RecordFormPresenter::titlesOf(tasks), RecordFormPresenter::indexOf(tasks, record->aufgabe()));
-    for (std::size_t i = 0; i < std::size(amounts); ++i)
+    for (std::size_t i = 0; i < std::size(amounts); ++i) {
         if (!sameRecord || !amounts_[i]->isModified())
             amounts_[i]->setText(form_.amountText(amounts[i]));
+        amounts_[i]->setPlaceholderText(form_.inheritedHint(amounts[i]));
+    }
     types_[0]->setCurrentIndex(form_.typeSegment(Amount::surcharge));
     types_[1]->setCurrentIndex(form_.typeSegment(Amount::deduction));
     if (!sameRecord || !note_->isModified())

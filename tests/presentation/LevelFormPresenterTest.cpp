@@ -163,4 +163,32 @@ TEST_F(LevelFormPresenterTest, TypeSwitchesRoundingAndNoteChangeTheEntityAndSave
     EXPECT_EQ(form.name(), QString());
 }
 
+// The hint is read anew: it follows the client's rate, the job's own rate and a move to another
+// client at once.
+TEST_F(LevelFormPresenterTest, TheValueInForceFollowsTheEntityAndItsParent)
+{
+    OLAuftraggeber *acme = client(QStringLiteral("Acme"));
+    acme->setStundensatz(Decimal::fromInt(80));
+    OLAuftraggeber *globex = client(QStringLiteral("Globex"));
+    globex->setStundensatz(Decimal::fromInt(60));
+    OLAuftrag *site = job(QStringLiteral("Website"), acme);
+    ASSERT_TRUE(context->save());
+    form.setEntity(site);
+    using Field = ValuesInForce::Field;
+    EXPECT_EQ(form.inheritedHint(Field::rate), "80.00 from Acme");
+    EXPECT_EQ(form.inheritedHint(Field::surcharge), "none");
+
+    acme->setStundensatz(Decimal::fromDouble(95.5));
+    EXPECT_EQ(form.inheritedHint(Field::rate), "95.50 from Acme");
+    ASSERT_TRUE(form.amountEditedByUser(Amount::rate, QStringLiteral("100")));
+    EXPECT_EQ(form.inheritedHint(Field::rate), QString()) << "the job sets its own rate";
+    ASSERT_TRUE(form.amountEditedByUser(Amount::rate, QString()));
+    EXPECT_EQ(form.inheritedHint(Field::rate), "95.50 from Acme");
+
+    const std::vector<LevelFormPresenter::Item> items = form.parentItems();
+    const auto other = std::ranges::find_if(items, [&](const auto &item) { return item.object == globex; });
+    ASSERT_TRUE(form.parentChosenByUser(*other));
+    EXPECT_EQ(form.inheritedHint(Field::rate), "60.00 from Globex");
+}
+
 } // namespace

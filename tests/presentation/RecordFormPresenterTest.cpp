@@ -68,6 +68,16 @@ TEST_F(RecordFormPresenterTest, JobsOfOneNameAreToldApartAndTheChosenOneIsBooked
         << "no job: every task";
 }
 
+// An empty amount shows what applies instead; one the record sets shows nothing more.
+TEST_F(RecordFormPresenterTest, AnEmptyAmountShowsTheValueInForce)
+{
+    acme->setStundensatz(Decimal::fromInt(80));
+    EXPECT_EQ(form.inheritedHint(Amount::rate), "80.00 from Acme");
+    EXPECT_EQ(form.inheritedHint(Amount::surcharge), "none");
+    ASSERT_TRUE(form.amountEditedByUser(Amount::rate, QStringLiteral("90")));
+    EXPECT_EQ(form.inheritedHint(Amount::rate), QString());
+}
+
 // Text that is not a number is refused and leaves the amount; empty text means inherit.
 TEST_F(RecordFormPresenterTest, AmountsTakeNumbersOfTheLocaleAndRefuseOtherText)
 {
