@@ -203,6 +203,7 @@ LevelsView::LevelsView(LevelViewPresenter &presenter, const OLMStyleUtil &style,
     nothingSelected->setWordWrap(true);
     nothingSelected->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     panels_->addWidget(nothingSelected);
+    panels_->addWidget(makeHelp());
     auto *split = new QSplitter(this);
     split->addWidget(table_);
     split->addWidget(panels_);
@@ -347,9 +348,14 @@ QWidget *LevelsView::makeForm()
     connect(roundingInterval_, &QComboBox::activated, this,
         [this](int index) { report(form_.roundingIntervalChosenByUser(index)); });
     labelled(Localization::text("EDITOR_ROUNDING_INTERVAL"), roundingInterval_);
-    for (QComboBox *choice : {roundingMode_, roundingInterval_}) {
+    for (QComboBox *choice : {roundingMode_, roundingInterval_})
         choice->setMinimumWidth(choice->fontMetrics().averageCharWidth() * 16);
-    }
+    // The rounding in force while the entity sets none, greyed under the two dropdowns.
+    roundingInForce_ = new QLabel(box);
+    roundingInForce_->setObjectName(QStringLiteral("roundingInForce"));
+    roundingInForce_->setForegroundRole(QPalette::PlaceholderText);
+    roundingInForce_->setWordWrap(true);
+    layout->addRow(QString(), roundingInForce_);
 
     note_ = new QLineEdit(box);
     takesText(note_, [this](const QString &text) { return form_.noteEditedByUser(text); });
@@ -359,6 +365,25 @@ QWidget *LevelsView::makeForm()
     formError_->setWordWrap(true);
     formError_->setObjectName(QStringLiteral("formError"));
     layout->addRow(formError_);
+    return box;
+}
+
+QWidget *LevelsView::makeHelp()
+{
+    static constexpr const char *helpKeys[]
+        = {"EDITOR_HELP_CLIENTS", "EDITOR_HELP_JOBS", "EDITOR_HELP_TASKS"};
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("help"));
+    auto *column = new QVBoxLayout(box);
+    auto *text = new QLabel(Localization::text(helpKeys[int(presenter_.level())]), box);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(text);
+    QPushButton *close = button("BUTTON_TITLE_CLOSE", box);
+    connect(close, &QPushButton::clicked, this, [this] { presenter_.toggleHelpLayer(); });
+    column->addWidget(close, 0, Qt::AlignLeft);
+    column->addStretch();
     return box;
 }
 
@@ -429,7 +454,8 @@ void LevelsView::refreshList()
 void LevelsView::refreshForm()
 {
     OLLevelEntity *entity = form_.entity();
-    panels_->setCurrentIndex(entity ? 0 : 1);
+    // The help takes the form's place while it is shown (the bar's Help button, F1).
+    panels_->setCurrentIndex(presenter_.helpLayerShown() ? 2 : entity ? 0 : 1);
     if (!entity)
         return;
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
@@ -451,6 +477,20 @@ void LevelsView::refreshForm()
     }
     for (std::size_t i = 0; i < std::size(amounts); ++i)
         show(amounts_[i], form_.amountText(amounts[i]));
+    // An empty field shows, greyed, what applies and where it comes from; a screen reader tells it
+    // as the field's description. The budget is no level's but the entity's own.
+    static constexpr ValuesInForce::Field inForce[]
+        = {ValuesInForce::Field::rate, ValuesInForce::Field::surcharge, ValuesInForce::Field::deduction};
+    for (std::size_t i = 0; i < std::size(inForce); ++i) {
+        const QString hint = form_.inheritedHint(inForce[i]);
+        amounts_[i]->setPlaceholderText(hint);
+        amounts_[i]->setAccessibleDescription(hint);
+    }
+    const QString rounding = form_.inheritedHint(ValuesInForce::Field::rounding);
+    roundingInForce_->setText(rounding);
+    formLayout_->setRowVisible(roundingInForce_, !rounding.isEmpty());
+    for (QComboBox *choice : {roundingMode_, roundingInterval_})
+        choice->setAccessibleDescription(rounding);
     for (std::size_t i = 0; i < std::size(types_); ++i)
         types_[i]->setSegment(form_.typeSegment(amounts[i + 1]));
     roundingMode_->setCurrentIndex(form_.roundingModeIndex());

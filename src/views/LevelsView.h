@@ -45,6 +45,7 @@ private:
 
     QWidget *makeFilterBar();
     QWidget *makeForm();
+    QWidget *makeHelp();
     QWidget *makeButtons();
     void refreshFilters();
     void refreshList();
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<TypeSwitch> types_[3]; // surcharge, deduction, budget
     QComboBox *roundingMode_ = nullptr;
     QComboBox *roundingInterval_ = nullptr;
+    QLabel *roundingInForce_ = nullptr; // the rounding that applies while the entity sets none
     QLineEdit *note_ = nullptr;
     QLabel *formError_ = nullptr;
     struct TextField {

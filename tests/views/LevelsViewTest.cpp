@@ -319,17 +319,71 @@ TEST_F(LevelsViewTest, AnArchivedParentStaysShownAndOnlyTheUsersChoiceMovesTheJo
     EXPECT_FALSE(context->hasChanges());
 }
 
+// Where the task leaves a value empty, its field shows greyed what applies and from where, and
+// follows at once when a parent's value changes; a value of its own leaves nothing to show.
+TEST_F(LevelsViewTest, EmptyFieldsShowTheValuesInForce)
+{
+    show(tasksPresenter, tasks);
+    tasksPresenter.selectAndShow(design);
+    QLineEdit *rate = control<QLineEdit>(tasks, "CSV_EXPORT_SPALTE_STUNDENSATZ");
+    auto *rounding = tasks.findChild<QLabel *>(QStringLiteral("roundingInForce"));
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        QString rateHint;
+        bool roundingFromJob; // else none
+    } steps[] = {
+        {"the client's rate", [] {}, QStringLiteral("80.00 from Acme"), false},
+        {"the job's rate and rounding",
+            [&] {
+                acmeSite->setStundensatz(Decimal::fromInt(95));
+                acmeSite->setRundungsInterval(3);
+                acmeSite->setRundungsModus(7);
+            },
+            QStringLiteral("95.00 from Acme/Website"), true},
+        {"a rate of its own", [&] { design->setStundensatz(Decimal::fromInt(60)); }, QString(), true},
+        {"nothing anywhere",
+            [&] {
+                design->setStundensatz(std::nullopt);
+                acmeSite->setStundensatz(std::nullopt);
+                acmeSite->setRundungsInterval(0);
+                acmeSite->setRundungsModus(0);
+                acme->setStundensatz(std::nullopt);
+            },
+            QStringLiteral("none"), false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(context->save()); // a save refreshes the view shown
+        EXPECT_EQ(rate->placeholderText(), step.rateHint);
+        EXPECT_EQ(rate->accessibleDescription(), step.rateHint) << "what a screen reader adds";
+        EXPECT_TRUE(rounding->isVisible());
+        EXPECT_EQ(rounding->text().contains(QStringLiteral("Acme/Website")), step.roundingFromJob)
+            << rounding->text().toStdString();
+    }
+}
+
 // The panel takes the form's place while nothing is selected, and the buttons that act on an
-// entity go with the form; New stays.
-TEST_F(LevelsViewTest, TheNothingSelectedPanelTakesTheFormsPlace)
+// entity go with the form; New stays. The help takes the form's place until it is closed.
+TEST_F(LevelsViewTest, TheFormGivesWayToTheNothingSelectedPanelAndToTheHelp)
 {
     show(tasksPresenter, tasks);
     tasksPresenter.selectAndShow(design);
     auto *panel = tasks.findChild<QLabel *>(QStringLiteral("nothingSelected"));
+    auto *help = tasks.findChild<QWidget *>(QStringLiteral("help"));
     QLineEdit *name = control<QLineEdit>(tasks, "EDITOR_NAME");
     EXPECT_TRUE(name->isVisible());
     EXPECT_EQ(name->text(), "Design");
     EXPECT_FALSE(panel->isVisible());
+
+    tasksPresenter.toggleHelpLayer(); // the bar's Help button
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(name->isVisible());
+    QTest::mouseClick(control<QPushButton>(tasks, "BUTTON_TITLE_CLOSE"), Qt::LeftButton);
+    EXPECT_FALSE(tasksPresenter.helpLayerShown());
+    EXPECT_TRUE(name->isVisible());
+
     tasksPresenter.selectAndShow(nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(name->isVisible());
