@@ -47,6 +47,13 @@ public:
         auto *row = new QHBoxLayout(box_);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
+        // The segment that is down stands out in the highlight colour in light and dark palettes
+        // alike; the focus shows as a highlighted frame.
+        box_->setStyleSheet(QStringLiteral(
+            "QToolButton { border: 1px solid palette(mid); padding: 2px 8px; background: palette(button);"
+            " color: palette(button-text); }"
+            "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text); }"
+            "QToolButton:focus { border: 2px solid palette(highlight); }"));
         int id = 0;
         for (const QString &title : {first, second}) {
             auto *segment = new QToolButton(box_);
@@ -321,6 +328,8 @@ QWidget *LevelsView::makeForm()
     for (std::size_t i = 0; i < std::size(amounts); ++i) {
         const QString title = Localization::text(amountKeys[i]);
         amounts_[i] = new QLineEdit(box);
+        // Room for the value in force ("80.00 from Acme/Website") beside the type switch.
+        amounts_[i]->setMinimumWidth(amounts_[i]->fontMetrics().averageCharWidth() * 18);
         takesText(amounts_[i], [this, amount = amounts[i]](const QString &text) {
             return form_.amountEditedByUser(amount, text);
         });
