@@ -99,15 +99,25 @@ void ChangeApplier::applyLinks(const ObjectKey &key)
 ChangeApplier::DanglingLinks ChangeApplier::danglingIn(
     const SyncSchema &schema, const MergeState &merged, const ObjectIndex &index)
 {
+    // As linkTarget decides, walking each history once: a target held here never dangles, so the
+    // merged state is asked about a target only when the store lacks it.
     DanglingLinks dangling;
     for (const auto &[key, history] : merged.objects()) {
         if (!history.alive())
             continue;
-        for (const SyncSchema::Property &link : schema.entity(key.entity)->properties)
-            if (link.isLink())
-                if (std::optional<ObjectKey> target = linkTarget(merged, key, link);
-                    target && !index.find(*target))
-                    dangling.emplace(*target, key);
+        for (const SyncSchema::Property &link : schema.entity(key.entity)->properties) {
+            if (!link.isLink())
+                continue;
+            const auto value = history.properties.find(link.name);
+            if (value == history.properties.end() || value->second.value.isNull())
+                continue;
+            ObjectKey target{link.linkDestination, value->second.value.toString()};
+            if (index.find(target))
+                continue;
+            const MergeState::History *targetHistory = merged.find(target);
+            if (!targetHistory || !targetHistory->deleted)
+                dangling.emplace(std::move(target), key);
+        }
     }
     return dangling;
 }

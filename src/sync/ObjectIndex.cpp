@@ -1,5 +1,7 @@
 #include "sync/ObjectIndex.h"
 
+#include <algorithm>
+
 #include "store/ObjectContext.h"
 #include "sync/SyncSchema.h"
 
@@ -16,6 +18,13 @@ ManagedObject *ObjectIndex::find(const ObjectKey &key) const
 {
     auto found = objects_.find(key);
     return found == objects_.end() ? nullptr : found->second;
+}
+
+std::vector<std::pair<ObjectKey, ManagedObject *>> ObjectIndex::objectsInOrder() const
+{
+    std::vector<std::pair<ObjectKey, ManagedObject *>> ordered(objects_.begin(), objects_.end());
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return ordered;
 }
 
 ObjectKey ObjectIndex::keyOf(const ManagedObject &object)

@@ -401,7 +401,7 @@ std::vector<Change> SyncEngine::restoredChanges(Session &session)
 ChangeRecorder::Saved SyncEngine::everyObjectHeld(const Session &session)
 {
     ChangeRecorder::Saved held;
-    for (const auto &[key, object] : session.index.objects())
+    for (const auto &[key, object] : session.index.objectsInOrder())
         held.present.push_back(object);
     return held;
 }
@@ -411,7 +411,7 @@ void SyncEngine::renameObjectsDeletedElsewhere(const MergeState &merged)
     // A deletion is final for an identifier, so what the backup brings back of a deleted object
     // comes back as a new object; links follow it, since they hold the object itself.
     const ObjectIndex held = ObjectIndex::of(context_, schema_);
-    for (const auto &[key, object] : held.objects()) {
+    for (const auto &[key, object] : held.objectsInOrder()) {
         const MergeState::History *history = merged.find(key);
         if (history && history->deleted)
             object->setValue(
