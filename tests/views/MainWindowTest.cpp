@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -304,6 +305,118 @@ TEST_F(MainWindowTest, TheViewCommandsMakeTheEntityInItsView)
                     && field->text() == page->selectedEntity()->name());
         EXPECT_TRUE(nameShown) << "its form shows it";
     }
+}
+
+// A child button makes the child of the entity chosen and shows it where it is edited: a job or a
+// task in its view, a record in the records view, whatever that view's filter showed.
+TEST_F(MainWindowTest, TheChildButtonsShowWhatTheyMadeInItsView)
+{
+    auto *acme = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    acme->setName(QStringLiteral("Acme"));
+    auto *other = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    other->setName(QStringLiteral("Other"));
+    auto *site = static_cast<OLAuftrag *>(host.context->insertNewObject(OLAuftrag::entityName));
+    site->setName(QStringLiteral("Website"));
+    site->setAuftraggeber(acme);
+    auto *design = static_cast<OLAufgabe *>(host.context->insertNewObject(OLAufgabe::entityName));
+    design->setName(QStringLiteral("Design"));
+    design->setAuftrag(site);
+    auto *elsewhere = static_cast<OLEintrag *>(host.context->insertNewObject(OLEintrag::entityName));
+    elsewhere->setAuftraggeber(other);
+    elsewhere->setStartZeit(Clock::now().addingSeconds(-7200.0));
+    elsewhere->setStopZeit(Clock::now().addingSeconds(-3600.0));
+    ASSERT_TRUE(host.context->save());
+    window->show();
+    // The records view shows another client's records only.
+    auto *records = child<QWidget>("recordsView");
+    for (QComboBox *filter : records->findChildren<QComboBox *>())
+        if (filter->accessibleName() == Localization::text("RECORDS_FILTER_CLIENT")) {
+            const int index = filter->findText(QStringLiteral("Other"));
+            filter->setCurrentIndex(index);
+            Q_EMIT filter->activated(index);
+        }
+    ASSERT_EQ(records->findChild<QTableView *>()->model()->rowCount(), 1);
+
+    const auto press = [this](const char *view, const char *buttonKey) {
+        for (QPushButton *button : child<QWidget>(view)->findChildren<QPushButton *>())
+            if (button->accessibleName() == Localization::text(buttonKey))
+                return QTest::mouseClick(button, Qt::LeftButton);
+        ADD_FAILURE() << buttonKey;
+    };
+    const auto selected = [this](WorkspaceTab tab) {
+        return static_cast<LevelViewPresenter *>(window->buttonBarPresenter().pageAt(tab))->selectedEntity();
+    };
+    const struct {
+        const char *name;
+        int fromTag;
+        const char *fromView;
+        OLLevelEntity *parent;
+        const char *buttonKey;
+        int toTag;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"a client's new job", BarTag::clients, "clientsView", acme, "EDITOR_NEW_JOB", BarTag::jobs,
+            [&] {
+                auto *job = dynamic_cast<OLAuftrag *>(selected(WorkspaceTab::jobs));
+                return job && job != site && job->auftraggeber() == acme;
+            }},
+        {"a job's new task", BarTag::jobs, "jobsView", site, "EDITOR_NEW_TASK", BarTag::tasks,
+            [&] {
+                auto *task = dynamic_cast<OLAufgabe *>(selected(WorkspaceTab::tasks));
+                return task && task != design && task->auftrag() == site;
+            }},
+        {"a task's new record", BarTag::tasks, "tasksView", design, "EDITOR_NEW_RECORD", BarTag::records,
+            [&] {
+                const QTableView *table = records->findChild<QTableView *>();
+                const QModelIndexList rows = table->selectionModel()->selectedRows();
+                const std::vector<ManagedObject *> all = host.context->fetch(OLEintrag::entityName);
+                for (ManagedObject *object : all) {
+                    auto *record = static_cast<OLEintrag *>(object);
+                    if (record->aufgabe() == design)
+                        return rows.size() == 1 && !record->stopZeit() && record->auftrag() == site
+                            && record->auftraggeber() == acme;
+                }
+                return false;
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->buttonBarPresenter().selectTab(c.fromTag);
+        auto *from = static_cast<LevelViewPresenter *>(window->buttonBarPresenter().currentPage());
+        from->selectAndShow(c.parent);
+        press(c.fromView, c.buttonKey);
+        EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), c.toTag);
+        EXPECT_TRUE(c.shown());
+        EXPECT_FALSE(host.context->hasChanges()) << "made in one save";
+    }
+}
+
+// Typed into the clients form, then Ctrl+N: the text goes to the client it was typed for, and the
+// new client is selected with a form of its own.
+TEST_F(MainWindowTest, CtrlNInALevelViewKeepsWhatWasTypedWithItsEntity)
+{
+    auto *acme = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    acme->setName(QStringLiteral("Acme"));
+    ASSERT_TRUE(host.context->save());
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->buttonBarPresenter().selectTab(BarTag::clients);
+    auto *clients = static_cast<LevelViewPresenter *>(window->buttonBarPresenter().currentPage());
+    clients->selectAndShow(acme);
+    QLineEdit *note = nullptr;
+    for (QLineEdit *field : child<QWidget>("clientsView")->findChildren<QLineEdit *>())
+        if (field->accessibleName() == Localization::text("CSV_EXPORT_SPALTE_NOTIZ"))
+            note = field;
+    ASSERT_TRUE(note);
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("for Acme"));
+    QTest::keyClick(note, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(acme->notiz(), "for Acme");
+    ASSERT_NE(clients->selectedEntity(), acme);
+    EXPECT_EQ(note->text(), QString()) << "the new client's note";
+    QTest::keyClick(note, Qt::Key_Tab);
+    EXPECT_EQ(clients->selectedEntity()->notiz(), QString());
 }
 
 // Opened the first time on a 1366x768 screen, the window fits it and the records list shows every
