@@ -236,7 +236,8 @@ LevelsView::LevelsView(LevelViewPresenter &presenter, const OLMStyleUtil &style,
 
     presenter_.setViewObserver([this] { refresh(); });
     presenter_.setTypedTextHandler([this] { return handOverTyped(); });
-    refresh();
+    // Filled when the view first appears (the presenter tells it): the window builds every view
+    // at its start, and the rows' totals are summed only for a view that shows.
 }
 
 // A field left as the window closes must not reach a view that is being destroyed.
