@@ -480,9 +480,16 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
 
 TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
 {
+    window->buttonBarPresenter().selectTab(BarTag::settings);
+    program->viewCommands().startChronell();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::settings)
+        << "no calendar: the command only brings the window forward";
+
     FakeCalendarPage calendar;
     auto *view = new QLabel(QStringLiteral("calendar"));
     window->addView(WorkspaceTab::calendar, view, calendar);
+    window->buttonBarPresenter().start();
     EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view)
         << "the window opens on the calendar";
     auto *bar = window->findChild<ButtonBar *>();
