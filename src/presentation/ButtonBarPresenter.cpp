@@ -60,6 +60,13 @@ bool ButtonBarPresenter::helpAvailableNow() const
 
 void ButtonBarPresenter::start()
 {
+    // Where records are made: the calendar, else the records view, which stands in for it.
+    for (int tag : {BarTag::calendar, BarTag::records}) {
+        if (offers(tag)) {
+            selectTab(tag);
+            return;
+        }
+    }
     for (int tag : barOrder) {
         if (tag != BarTag::help && offers(tag)) {
             selectTab(tag);

@@ -66,7 +66,7 @@ public:
     // Whether the help button does something now: the view shown has a help layer.
     bool helpAvailableNow() const;
 
-    // Shows the first view the bar offers; the calendar when it exists.
+    // Shows the calendar, else the records view, else the first view the bar offers.
     void start();
     // The tab choice of a button or a View menu item.
     void selectTab(int tag);

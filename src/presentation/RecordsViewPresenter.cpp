@@ -312,3 +312,23 @@ void RecordsViewPresenter::selectRecord(OLEintrag *record)
     ManagedObject *only[] = {record};
     records_.setSelectedObjects(only);
 }
+
+void RecordsViewPresenter::showRecord(OLEintrag *record)
+{
+    if (!record || !commitEditing())
+        return;
+    if (!period_)
+        updateView();
+    const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
+    if (std::ranges::find(listed, record) == listed.end()) {
+        for (Chosen *choice : {&chosenClient_, &chosenJob_, &chosenTask_})
+            *choice = {};
+        if (onlyMarkedBox())
+            onlyMarkedChangedByUser(false);
+        if (period_ && record->startZeit())
+            period_->reach(*record->startZeit());
+        setzeFilterPredicates();
+    }
+    selectRecord(record);
+    tellView();
+}

@@ -96,6 +96,10 @@ public:
 
     void selectLastRecord();
     void selectRecord(OLEintrag *record);
+    // A record made elsewhere (the new record of a job or task) is listed and selected: when the
+    // filter does not show it, the dropdowns go back to any, the only-marked box off, and the
+    // period reaches its start.
+    void showRecord(OLEintrag *record);
 
     // The object a filter dropdown shows; null for any.
     ManagedObject *chosenObject(FilterLevel level);

@@ -1,5 +1,6 @@
 // Pictures of the main window for the documentation: the window over a small store, in a light and
-// a dark palette and two app colours, the export view, and the settings view alone. Run by
+// a dark palette and two app colours, the export view, the clients, jobs and tasks views, and the
+// settings view alone. Run by
 // scripts/screenshots under a virtual display with a temporary home; writes PNG files into the folder it is
 // given.
 
@@ -8,11 +9,13 @@
 #include "app/ShellSyncController.h"
 #include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
+#include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
+#include "presentation/LevelViewPresenter.h"
 #include "presentation/SaveFailureSource.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/SyncPlace.h"
@@ -47,18 +50,42 @@ private:
     std::unique_ptr<ObjectContext> context_;
 };
 
-// A client with a job and a week of records, so the store is not empty.
+// Two clients, Acme with a rate and a budget, its job "Website" with a rounding rule and two tasks,
+// and a week of records on the tasks, so every view has something to show.
+template <class Level> Level *named(ObjectContext &context, const char *name)
+{
+    auto *made = static_cast<Level *>(context.insertNewObject(Level::entityName));
+    made->setName(QString::fromUtf8(name));
+    return made;
+}
+
 void fillFixtureStore(ObjectContext &context)
 {
-    auto *client = static_cast<OLAuftraggeber *>(context.insertNewObject(OLAuftraggeber::entityName));
-    client->setName(QStringLiteral("Acme"));
-    auto *job = static_cast<OLAuftrag *>(context.insertNewObject(OLAuftrag::entityName));
-    job->setName(QStringLiteral("Website"));
+    auto *client = named<OLAuftraggeber>(context, "Acme");
+    client->setStundensatz(Decimal::fromInt(80));
+    client->setBudget(Decimal::fromInt(40));
+    client->setBudgetTyp(1); // hours
+    auto *other = named<OLAuftraggeber>(context, "Globex");
+    other->setStundensatz(Decimal::fromInt(95));
+    auto *job = named<OLAuftrag>(context, "Website");
     job->setAuftraggeber(client);
+    job->setRundungsInterval(3); // 15 minutes
+    job->setRundungsModus(7); // to the nearest
+    job->setBudget(Decimal::fromInt(16));
+    job->setBudgetTyp(1);
+    job->setNotiz(QStringLiteral("Relaunch, phase 1"));
+    named<OLAuftrag>(context, "Hosting")->setAuftraggeber(other);
+    auto *design = named<OLAufgabe>(context, "Design");
+    design->setAuftrag(job);
+    auto *build = named<OLAufgabe>(context, "Development");
+    build->setAuftrag(job);
+    build->setStundensatz(Decimal::fromInt(90));
     const Timestamp monday = Timestamp::fromSecondsSinceEpoch(1'709'535'600); // 2024-03-04 08:00 Berlin
     for (int day = 0; day < 5; ++day) {
         auto *record = static_cast<OLEintrag *>(context.insertNewObject(OLEintrag::entityName));
+        record->setAuftraggeber(client);
         record->setAuftrag(job);
+        record->setAufgabe(day < 2 ? design : build);
         record->setStartZeit(monday.addingSeconds(day * 86'400.0));
         record->setStopZeit(monday.addingSeconds(day * 86'400.0 + 3.5 * 3600));
     }
@@ -70,6 +97,7 @@ struct Shot {
     int appColor;
     bool settingsViewOnly;
     int tag; // the bar button chosen before the picture; -1 for the view the window opens on
+    const char *select = nullptr; // the entity a clients, jobs or tasks view shows, by name
 };
 
 // The window as the program composes it; its dialogs are scripted, as nothing may wait for a click.
@@ -86,6 +114,11 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
     window.show();
     if (shot.tag >= 0)
         window.buttonBarPresenter().selectTab(shot.tag);
+    if (auto *levels = dynamic_cast<LevelViewPresenter *>(window.buttonBarPresenter().currentPage());
+        levels && shot.select)
+        for (ManagedObject *listed : levels->list().arrangedObjects())
+            if (static_cast<OLLevelEntity *>(listed)->name() == QString::fromUtf8(shot.select))
+                levels->selectAndShow(static_cast<OLLevelEntity *>(listed));
     // Long enough for the window to be drawn and for what it shows once drawn (the totals).
     for (const QDeadlineTimer settled(500); !settled.hasExpired();)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -133,6 +166,9 @@ int main(int argc, char **argv)
         {"main-window-dark.png", true, 63, false, -1},
         {"export-view.png", false, 43, false, BarTag::exportView},
         {"settings-view.png", false, 13, true, -1},
+        {"clients-view.png", false, 43, false, BarTag::clients, "Acme"},
+        {"jobs-view.png", false, 23, false, BarTag::jobs, "Website"},
+        {"tasks-view.png", true, 63, false, BarTag::tasks, "Design"},
     };
     for (const Shot &shot : shots)
         if (!take(shot, folder, host, settings, sync, dialogs))

@@ -12,10 +12,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int iconSize = 30;
-constexpr int barWidth = 92;
+// The narrowest the bar gets; long labels ("Einstellungen") widen it so that each shows whole.
+constexpr int minimumBarWidth = 92;
+constexpr int sideMargin = 6;
 
 QColor white(double opacity)
 {
@@ -30,9 +34,9 @@ ButtonBar::ButtonBar(ButtonBarPresenter &presenter, const OLMStyleUtil &style, Q
     , style_(style)
 {
     setObjectName(QStringLiteral("buttonBar"));
-    setFixedWidth(barWidth);
+    setFixedWidth(minimumBarWidth);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 12, 6, 12);
+    layout->setContentsMargins(sideMargin, 12, sideMargin, 12);
     layout->setSpacing(6);
     buttonsLayout_ = new QVBoxLayout;
     buttonsLayout_->setSpacing(4);
@@ -77,6 +81,11 @@ void ButtonBar::rebuild()
         buttons_[tag] = button;
     }
     refresh();
+    // As wide as the widest button needs with its style (bold label, padding), never cut short.
+    int widest = 0;
+    for (const auto &[tag, button] : buttons_)
+        widest = std::max(widest, button->sizeHint().width());
+    setFixedWidth(std::max(minimumBarWidth, widest + 2 * sideMargin));
 }
 
 QToolButton *ButtonBar::makeButton(int tag)

@@ -11,9 +11,9 @@ class QProgressBar;
 class QToolButton;
 class QVBoxLayout;
 
-// The vertical bar at the window's left: one button per view the presenter offers, filled with the
-// app colour, the current view's icon and label opaque and the others dimmed, and the sync
-// indicator at the bottom.
+// The vertical bar at the window's left, as wide as its longest label needs: one button per view
+// the presenter offers, filled with the app colour, the current view's icon and label opaque and
+// the others dimmed, and the sync indicator at the bottom.
 class ButtonBar final : public QWidget {
     Q_OBJECT
 public:

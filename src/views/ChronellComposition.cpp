@@ -1,7 +1,10 @@
 #include "views/ChronellComposition.h"
 
 #include "app/AppDelegate.h"
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
 #include "store/StoreLocation.h"
+#include "views/LevelsView.h"
 #include "views/QtDialogs.h"
 #include "views/RecordsExportPanel.h"
 #include "views/RecordsView.h"
@@ -32,6 +35,10 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
     , recordsPresenter_(host.mainContext(), settings, dialogs)
     , recordForm_(settings, StoreLocation::databaseFileIn(host.dataFolder()))
     , exportPresenter_(recordsPresenter_, settings, dialogs, backup_, urlOpener)
+    , clientsPresenter_(
+          host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
+    , jobsPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
+    , tasksPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
     , window_(host, settings, bar_, saveFailures, backup_, exportPresenter_)
 {
     // The records view doubles as the export view, with the export box in the form's place.
@@ -39,6 +46,13 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
     auto *records = new RecordsView(recordsPresenter_, recordForm_);
     records->setExportPanel(new RecordsExportPanel(exportPresenter_));
     window_.addView(WorkspaceTab::records, records, recordsPresenter_);
+    for (LevelViewPresenter *levels :
+        std::initializer_list<LevelViewPresenter *>{&clientsPresenter_, &jobsPresenter_, &tasksPresenter_})
+        levels->setNavigation(this);
+    window_.addView(
+        WorkspaceTab::clients, new LevelsView(clientsPresenter_, window_.style()), clientsPresenter_);
+    window_.addView(WorkspaceTab::jobs, new LevelsView(jobsPresenter_, window_.style()), jobsPresenter_);
+    window_.addView(WorkspaceTab::tasks, new LevelsView(tasksPresenter_, window_.style()), tasksPresenter_);
     window_.addView(
         WorkspaceTab::settings, new SettingsView(settingsPresenter_, window_.style()), settingsPresenter_);
     window_.restoreSavedGeometry();
@@ -107,4 +121,23 @@ void ChronellComposition::runNewObject(int tag)
 {
     window_.bringToFront();
     bar_.newObject(tag);
+}
+
+void ChronellComposition::showJob(OLAuftrag *job)
+{
+    bar_.selectTab(BarTag::jobs);
+    jobsPresenter_.selectAndShow(job);
+}
+
+void ChronellComposition::showTask(OLAufgabe *task)
+{
+    bar_.selectTab(BarTag::tasks);
+    tasksPresenter_.selectAndShow(task);
+}
+
+// The records view shows new records until the calendar exists.
+void ChronellComposition::showRecord(OLEintrag *record)
+{
+    bar_.selectTab(BarTag::records);
+    recordsPresenter_.showRecord(record);
 }

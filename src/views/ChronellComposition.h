@@ -4,11 +4,15 @@
 #include "app/ViewCommands.h"
 #include "presentation/AutostartEntry.h"
 #include "presentation/ButtonBarPresenter.h"
+#include "presentation/ClientsViewPresenter.h"
 #include "presentation/DatabaseBackupFlow.h"
+#include "presentation/EditorNavigation.h"
+#include "presentation/JobsViewPresenter.h"
 #include "presentation/RecordFormPresenter.h"
 #include "presentation/RecordsExportPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "presentation/SettingsPresenter.h"
+#include "presentation/TasksViewPresenter.h"
 #include "views/MainWindow.h"
 
 #include <memory>
@@ -25,8 +29,10 @@ class UrlOpener;
 // The window of the program chronell and everything it shows, built in one place: the flows, one
 // presenter per view, the main window and each view over its presenter, registered by its tab.
 // A new view is a presenter, a widget and one addView line in the constructor. The shell talks to
-// the window through it (ShellWindow), and command URLs reach the views through it (ViewCommands).
-class ChronellComposition final : public ShellWindow, private ViewCommands {
+// the window through it (ShellWindow), command URLs reach the views through it (ViewCommands), and
+// the child buttons of the clients, jobs and tasks views show what they made through it
+// (EditorNavigation).
+class ChronellComposition final : public ShellWindow, private ViewCommands, private EditorNavigation {
 public:
     // Everything given lives longer than the composition.
     ChronellComposition(ApplicationHost &host, OLBenutzerEinstellungen &settings, SyncController &sync,
@@ -56,6 +62,11 @@ private:
     void addNewTask() override;
     void runNewObject(int tag);
 
+    // The child buttons: the tab of the child's view comes to the front with the child selected.
+    void showJob(OLAuftrag *job) override;
+    void showTask(OLAufgabe *task) override;
+    void showRecord(OLEintrag *record) override;
+
     // In the order they are built; each part needs only those above it.
     AutostartEntry autostart_;
     DatabaseBackupFlow backup_;
@@ -64,5 +75,8 @@ private:
     RecordsViewPresenter recordsPresenter_;
     RecordFormPresenter recordForm_;
     RecordsExportPresenter exportPresenter_;
+    ClientsViewPresenter clientsPresenter_;
+    JobsViewPresenter jobsPresenter_;
+    TasksViewPresenter tasksPresenter_;
     MainWindow window_;
 };

@@ -90,8 +90,8 @@ void MainWindow::addView(WorkspaceTab tab, QWidget *view, WorkspacePage &page)
     views_[tab] = view;
     stack_->addWidget(view);
     bar_.addPage(tab, page);
-    // Until the window is shown it opens on the first view the bar offers, the calendar when there
-    // is one; once shown, a new view does not take the user elsewhere.
+    // Until the window is shown it opens where records are made (ButtonBarPresenter::start); once
+    // shown, a new view does not take the user elsewhere.
     if (!isVisible())
         bar_.start();
     barView_->rebuild();

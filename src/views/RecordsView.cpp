@@ -9,6 +9,7 @@
 #include "util/Localization.h"
 #include "views/DateTimeField.h"
 #include "views/RecordRowButtonDelegate.h"
+#include "views/ViewControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,10 +17,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -41,27 +40,9 @@ using Level = RecordsViewPresenter::FilterLevel;
 using Amount = RecordFormPresenter::Amount;
 constexpr Level levels[] = {Level::client, Level::job, Level::task};
 constexpr Amount amounts[] = {Amount::rate, Amount::surcharge, Amount::deduction};
-
-// Named for assistive technology by its visible text or, without one, by `name`.
-template <class Control> Control *named(Control *control, const QString &name)
-{
-    control->setAccessibleName(name);
-    return control;
-}
-
-QPushButton *button(const char *textKey, QWidget *parent)
-{
-    const QString text = Localization::text(textKey);
-    return named(new QPushButton(text, parent), text);
-}
-
-void setItems(QComboBox *box, const QStringList &titles, int index)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(titles);
-    box->setCurrentIndex(index);
-}
+using ViewControls::button;
+using ViewControls::named;
+using ViewControls::setItems;
 
 } // namespace
 
@@ -76,33 +57,14 @@ RecordsView::RecordsView(RecordsViewPresenter &presenter, RecordFormPresenter &f
     // form, buttons.
     filterBar_ = makeFilterBar();
     periodBar_ = makePeriodBar();
-    table_ = named(new QTableView(this), Localization::text("RECORDS_LIST"));
-    table_->setModel(model_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    // Column widths are measured over a window's worth of rows: each cell measured is a record's
-    // values computed and laid out.
-    table_->horizontalHeader()->setResizeContentsPrecision(30);
-    table_->setWordWrap(false);
-    // Tab leaves the list; the arrow keys move between its rows.
-    table_->setTabKeyNavigation(false);
-    table_->installEventFilter(this);
-    table_->setCornerButtonEnabled(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_ = ViewControls::makeList(Localization::text("RECORDS_LIST"), model_, this);
     table_->setItemDelegateForColumn(RecordsTableModel::startStopColumn(),
         new RecordRowButtonDelegate(
             [this](int row) { presenter_.rowStartStopPressed(std::size_t(row)); }, table_));
-    table_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_, &QWidget::customContextMenuRequested, this, &RecordsView::showContextMenu);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        std::vector<ManagedObject *> picked;
-        const std::vector<ManagedObject *> &rows = presenter_.records().arrangedObjects();
-        for (const QModelIndex &row : table_->selectionModel()->selectedRows())
-            if (std::size_t(row.row()) < rows.size())
-                picked.push_back(rows[std::size_t(row.row())]);
-        presenter_.rowsSelectedByUser(picked);
+        presenter_.rowsSelectedByUser(
+            ViewControls::pickedRows(table_, presenter_.records().arrangedObjects()));
     });
 
     panels_ = new QStackedWidget(this);
@@ -371,24 +333,7 @@ void RecordsView::refreshList()
         table_->resizeColumnsToContents();
     refreshTotals();
 
-    const QSignalBlocker quiet(table_->selectionModel());
-    table_->selectionModel()->clearSelection();
-    const std::vector<ManagedObject *> &rows = presenter_.records().arrangedObjects();
-    for (ManagedObject *selected : presenter_.records().selectedObjects()) {
-        const auto row = int(std::ranges::find(rows, selected) - rows.begin());
-        table_->selectionModel()->select(
-            model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    // Vertically only: a click on a row's button must not scroll the button away under it.
-    if (const std::size_t first = presenter_.records().selectionIndex(); first < rows.size()) {
-        // The arrow keys move on from the selected row.
-        table_->selectionModel()->setCurrentIndex(
-            model_->index(int(first), 0), QItemSelectionModel::NoUpdate);
-        const int across = table_->horizontalScrollBar()->value();
-        table_->scrollTo(model_->index(int(first), 0));
-        table_->horizontalScrollBar()->setValue(across);
-    }
-    table_->viewport()->update();
+    ViewControls::showSelection(table_, presenter_.records(), presenter_.records().selectionIndex());
     // The export view lists what the exports take: no row to choose, no order but the layout's.
     // The list stays enabled, so that it scrolls to every column.
     const bool exporting = presenter_.isInExportViewMode();
@@ -417,13 +362,6 @@ void RecordsView::refreshTotals()
 
 bool RecordsView::eventFilter(QObject *watched, QEvent *event)
 {
-    // Ctrl+Tab and Ctrl+Shift+Tab leave the list as Tab and Shift+Tab do.
-    if (watched == table_ && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            && (key->modifiers() & Qt::ControlModifier))
-            return focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-    }
     if (watched == totalDuration_ && event->type() == QEvent::Paint && totalsPending_ && !totalsQueued_) {
         totalsQueued_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -527,17 +465,10 @@ void RecordsView::report(const Status &edited)
 
 void RecordsView::showContextMenu(const QPoint &position)
 {
-    const QModelIndex row = table_->indexAt(position);
-    if (!row.isValid() || presenter_.isInExportViewMode())
+    if (presenter_.isInExportViewMode())
         return;
-    QMenu menu(this);
-    static constexpr std::pair<const char *, RecordsViewPresenter::RowAction> items[]
-        = {{"BUTTON_TITLE_DUPLIZIEREN", RecordsViewPresenter::RowAction::duplicate},
-            {"BUTTON_TITLE_MARKIEREN", RecordsViewPresenter::RowAction::mark},
-            {"BUTTON_TITLE_ARCHIVIEREN", RecordsViewPresenter::RowAction::archive},
-            {"BUTTON_TITLE_DELETE", RecordsViewPresenter::RowAction::remove}};
-    for (const auto &[key, action] : items)
-        menu.addAction(Localization::text(key), this,
-            [this, action, index = std::size_t(row.row())] { presenter_.rowActionChosen(action, index); });
-    menu.exec(table_->viewport()->mapToGlobal(position));
+    ViewControls::showRowMenu(
+        table_, position, [this](RecordsViewPresenter::RowAction action, std::size_t row) {
+            presenter_.rowActionChosen(action, row);
+        });
 }

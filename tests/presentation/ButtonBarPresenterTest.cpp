@@ -87,6 +87,35 @@ TEST_F(ButtonBarPresenterTest, OnlyViewsThatExistAreOffered)
     EXPECT_FALSE(bar.offers(10));
 }
 
+// The window opens where records are made: the calendar, and the records view while there is no
+// calendar, though the clients, jobs and tasks views come first in the bar.
+TEST_F(ButtonBarPresenterTest, TheFirstViewShownIsTheCalendarElseTheRecordsView)
+{
+    LoggingPage clients{QStringLiteral("clients"), log};
+    const struct {
+        const char *name;
+        bool withCalendar;
+        bool withRecords;
+        WorkspaceTab first;
+    } cases[] = {
+        {"calendar and records", true, true, WorkspaceTab::calendar},
+        {"records, no calendar", false, true, WorkspaceTab::records},
+        {"neither", false, false, WorkspaceTab::clients},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonBarPresenter opening(settings);
+        opening.addPage(WorkspaceTab::settings, settingsPage);
+        opening.addPage(WorkspaceTab::clients, clients);
+        if (c.withCalendar)
+            opening.addPage(WorkspaceTab::calendar, calendar);
+        if (c.withRecords)
+            opening.addPage(WorkspaceTab::records, records);
+        opening.start();
+        EXPECT_EQ(opening.shownTab(), c.first);
+    }
+}
+
 TEST_F(ButtonBarPresenterTest, TagsChooseTheirTabsAndHighlight)
 {
     addEveryView();

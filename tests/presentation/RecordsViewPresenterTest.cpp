@@ -185,6 +185,52 @@ TEST_F(RecordsViewPresenterTest, ANewRecordIsShownWhateverPeriodWasShown)
     }
 }
 
+// A record made in another view (a job's new record) is listed and selected however the filter
+// stood; a filter that shows it already stays as it was.
+TEST_F(RecordsViewPresenterTest, ARecordMadeElsewhereIsShownWhateverTheFilterShowed)
+{
+    OLAuftrag *site = job(QStringLiteral("Website"), client(QStringLiteral("Acme")));
+    OLAuftrag *hosting = job(QStringLiteral("Hosting"), client(QStringLiteral("Other")));
+    finished(site, localTime(2024, 3, 5, 9), 30);
+    finished(hosting, localTime(2024, 3, 5, 10), 30);
+    show();
+    const struct {
+        const char *name;
+        std::function<void()> shown;
+        OLAuftrag *onJob;
+        int clientIndexAfter; // the client filter's item afterwards
+    } cases[] = {
+        {"another client chosen, the week before, only marked",
+            [&] {
+                view.filterChosenByUser(
+                    Level::client, int(view.filterTitles(Level::client).indexOf(QStringLiteral("Other"))));
+                view.periodChosenByUser(Kind::week);
+                view.periodMovedByUser(-1);
+                view.onlyMarkedChangedByUser(true);
+            },
+            site, 0},
+        {"its own client chosen",
+            [&] {
+                view.filterChosenByUser(
+                    Level::client, int(view.filterTitles(Level::client).indexOf(QStringLiteral("Acme"))));
+            },
+            site, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.shown();
+        Result<OLEintrag *> made = OLEintrag::erstelleNeuenEintragFuerAuftraggeber(
+            c.onJob->auftraggeber(), c.onJob, nullptr, *context);
+        ASSERT_TRUE(made);
+        view.showRecord(made.value());
+        EXPECT_EQ(view.selectedRecord(), made.value());
+        EXPECT_EQ(view.filterIndex(Level::client), c.clientIndexAfter);
+        EXPECT_FALSE(view.onlyMarkedBox());
+        made.value()->setStopZeit(now);
+        ASSERT_TRUE(context->save());
+    }
+}
+
 TEST_F(RecordsViewPresenterTest, ANewRecordUnderEveryFilterIsListedSelectedAndSavedOnce)
 {
     OLAuftraggeber *acme = client(QStringLiteral("Acme Corp"));

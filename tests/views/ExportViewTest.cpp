@@ -161,7 +161,8 @@ protected:
     // The job of every listed row, top to bottom.
     QStringList listedJobs() const
     {
-        const QAbstractItemModel *rows = window->findChild<QTableView *>()->model();
+        const QAbstractItemModel *rows
+            = window->findChild<QWidget *>(QStringLiteral("recordsView"))->findChild<QTableView *>()->model();
         int column = 0;
         while (rows->headerData(column, Qt::Horizontal).toString()
             != Localization::text("CSV_EXPORT_SPALTE_AUFTRAG"))
@@ -210,7 +211,7 @@ TEST_F(ExportViewTest, TheExportViewListsInTheLayoutsOrderAndGivesTheListsOrderB
     ASSERT_EQ(listedJobs(), QStringList({"App", "Website"}));
 
     showView(BarTag::exportView);
-    auto *table = window->findChild<QTableView *>();
+    auto *table = window->findChild<QWidget *>(QStringLiteral("recordsView"))->findChild<QTableView *>();
     EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
     // Nothing is chosen from the list of an export, but it scrolls to every column of it.
     QTest::mouseClick(

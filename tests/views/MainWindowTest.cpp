@@ -1,16 +1,20 @@
 #include "app/AppDelegate.h"
+#include "app/CommandUrlHandler.h"
 #include "fakes/RecordingSyncController.h"
 #include "fakes/ScriptedDialogs.h"
 #include "model/Entities.h"
+#include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/ColorSet.h"
+#include "presentation/LevelViewPresenter.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/OLSharedUserData.h"
 #include "settings/SyncPlace.h"
+#include "shared/CommandUrl.h"
 #include "shared/UrlOpener.h"
 #include "store/ObjectContext.h"
 #include "support/QtPrinting.h"
@@ -27,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -72,8 +77,8 @@ public:
     }
 };
 
-// A later view, as the clients view will be: it creates objects and has a help layer.
-class FakeClientsPage final : public WorkspacePage {
+// A later view, as the calendar will be: it creates objects and has a help layer.
+class FakeCalendarPage final : public WorkspacePage {
 public:
     bool commitEditing() override { return takesWhatIsTyped; }
     bool takesWhatIsTyped = true;
@@ -159,8 +164,8 @@ std::vector<QWidget *> controlsOf(QWidget *root)
 
 TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
 {
-    FakeClientsPage clients;
-    window->addView(WorkspaceTab::clients, new QLabel(QStringLiteral("clients")), clients);
+    FakeCalendarPage calendar;
+    window->addView(WorkspaceTab::calendar, new QLabel(QStringLiteral("calendar")), calendar);
     saveFailures.error = Error{QStringLiteral("store"), 1, QStringLiteral("disk full"), {}};
     saveFailures.changed();
     window->show();
@@ -180,56 +185,238 @@ TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
     }
 }
 
-// Tab runs through the records view as it is read, filter bar, list, form, buttons, then the side
-// bar, and round again.
+// Tab runs through each view with a list as it is read, filter bar, list, form, buttons, then the
+// side bar, and round again.
 TEST_F(MainWindowTest, TabRunsThroughTheFilterBarListFormButtonsAndSideBar)
 {
     auto *record = static_cast<OLEintrag *>(host.context->insertNewObject(OLEintrag::entityName));
     record->setStartZeit(Clock::now().addingSeconds(-120.0));
     record->setStopZeit(Clock::now().addingSeconds(-60.0));
+    auto *client = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    auto *job = static_cast<OLAuftrag *>(host.context->insertNewObject(OLAuftrag::entityName));
+    job->setAuftraggeber(client);
+    static_cast<OLAufgabe *>(host.context->insertNewObject(OLAufgabe::entityName))->setAuftrag(job);
     ASSERT_TRUE(host.context->save());
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->buttonBarPresenter().selectTab(BarTag::records);
-    window->findChild<QTableView *>()->selectRow(0); // the form shows
 
-    const auto named = [this](const char *key) {
-        for (QWidget *found : window->findChildren<QWidget *>())
-            if (found->accessibleName() == Localization::text(key))
-                return found;
-        return static_cast<QWidget *>(nullptr);
+    const struct {
+        int tag;
+        const char *view;
+        const char *first; // the first control of its filter bar
+    } views[] = {
+        {BarTag::records, "recordsView", "RECORDS_FILTER_CLIENT"},
+        {BarTag::clients, "clientsView", "RECORDS_ONLY_MARKED"},
+        {BarTag::jobs, "jobsView", "RECORDS_FILTER_CLIENT"},
+        {BarTag::tasks, "tasksView", "RECORDS_FILTER_CLIENT"},
     };
-    QWidget *start = named("RECORDS_FILTER_CLIENT");
-    QWidget *form = named("CSV_EXPORT_SPALTE_NOTIZ")->parentWidget();
-    QWidget *buttons = named("RECORDS_NEW")->parentWidget();
     auto *bar = window->findChild<ButtonBar *>();
-    const auto sectionOf = [&](QWidget *widget) {
-        if (bar->isAncestorOf(widget))
-            return QStringLiteral("side bar");
-        if (widget->inherits("QTableView"))
-            return QStringLiteral("list");
-        if (form->isAncestorOf(widget))
-            return QStringLiteral("form");
-        if (buttons->isAncestorOf(widget))
-            return QStringLiteral("buttons");
-        if (window->findChild<QWidget *>(QStringLiteral("recordsView"))->isAncestorOf(widget))
-            return QStringLiteral("filter bar");
-        return widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className();
-    };
-    start->setFocus();
-    QStringList sections{sectionOf(start)};
-    for (int step = 0; step < 100; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget *now = QApplication::focusWidget();
-        ASSERT_TRUE(now);
-        if (now == start)
-            break;
-        if (sectionOf(now) != sections.last())
-            sections << sectionOf(now);
+    for (const auto &each : views) {
+        SCOPED_TRACE(each.view);
+        window->buttonBarPresenter().selectTab(each.tag);
+        auto *view = child<QWidget>(each.view);
+        ASSERT_TRUE(view);
+        view->findChild<QTableView *>()->selectRow(0); // the form shows
+        const auto named = [view](const char *key) {
+            for (QWidget *found : view->findChildren<QWidget *>())
+                if (found->accessibleName() == Localization::text(key))
+                    return found;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QWidget *start = named(each.first);
+        QWidget *form = named("CSV_EXPORT_SPALTE_NOTIZ")->parentWidget();
+        QWidget *buttons = named("RECORDS_NEW")->parentWidget();
+        const auto sectionOf = [&](QWidget *widget) {
+            if (bar->isAncestorOf(widget))
+                return QStringLiteral("side bar");
+            if (widget->inherits("QTableView"))
+                return QStringLiteral("list");
+            if (form->isAncestorOf(widget))
+                return QStringLiteral("form");
+            if (buttons->isAncestorOf(widget))
+                return QStringLiteral("buttons");
+            if (view->isAncestorOf(widget))
+                return QStringLiteral("filter bar");
+            return widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className();
+        };
+        start->setFocus();
+        QStringList sections{sectionOf(start)};
+        for (int step = 0; step < 100; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            ASSERT_TRUE(now);
+            if (now == start)
+                break;
+            if (sectionOf(now) != sections.last())
+                sections << sectionOf(now);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), start) << "round again";
+        EXPECT_EQ(sections, QStringList({"filter bar", "list", "form", "buttons", "side bar"}));
     }
-    EXPECT_EQ(QApplication::focusWidget(), start) << "round again";
-    EXPECT_EQ(sections, QStringList({"filter bar", "list", "form", "buttons", "side bar"}));
+}
+
+// A command URL, or the File menu's item, makes a client, job or task in its view, which comes to
+// the front with it selected.
+TEST_F(MainWindowTest, TheViewCommandsMakeTheEntityInItsView)
+{
+    CommandUrlHandler urls(*host.context);
+    urls.setWindow(*program);
+    window->show();
+    const struct {
+        const char *name;
+        std::function<void()> command;
+        int tag;
+        std::string_view entity;
+    } cases[] = {
+        {"addNewClient", [&] { urls.receive(CommandUrl::text(CommandUrl::Command::addNewClient)); },
+            BarTag::clients, OLAuftraggeber::entityName},
+        {"addNewJob", [&] { urls.receive(CommandUrl::text(CommandUrl::Command::addNewJob)); }, BarTag::jobs,
+            OLAuftrag::entityName},
+        {"addNewTask", [&] { urls.receive(CommandUrl::text(CommandUrl::Command::addNewTask)); },
+            BarTag::tasks, OLAufgabe::entityName},
+        {"New Client", [&] { menuAction("MENU_FILE", QStringLiteral("New Client"))->trigger(); },
+            BarTag::clients, OLAuftraggeber::entityName},
+        {"New Job", [&] { menuAction("MENU_FILE", QStringLiteral("New Job"))->trigger(); }, BarTag::jobs,
+            OLAuftrag::entityName},
+        {"New Task", [&] { menuAction("MENU_FILE", QStringLiteral("New Task"))->trigger(); }, BarTag::tasks,
+            OLAufgabe::entityName},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->buttonBarPresenter().selectTab(BarTag::settings);
+        const std::size_t before = host.context->fetch(c.entity).size();
+        c.command();
+        EXPECT_EQ(host.context->fetch(c.entity).size(), before + 1);
+        EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), c.tag);
+        auto *page = dynamic_cast<LevelViewPresenter *>(window->buttonBarPresenter().currentPage());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->selectedEntity());
+        const std::vector<ManagedObject *> all = host.context->fetch(c.entity);
+        EXPECT_NE(std::ranges::find(all, page->selectedEntity()), all.end()) << "a new one of its kind";
+        auto *form = child<QWidget>(page == window->buttonBarPresenter().pageAt(WorkspaceTab::clients)
+                ? "clientsView"
+                : page == window->buttonBarPresenter().pageAt(WorkspaceTab::jobs) ? "jobsView"
+                                                                                  : "tasksView");
+        bool nameShown = false;
+        for (QLineEdit *field : form->findChildren<QLineEdit *>())
+            nameShown = nameShown
+                || (field->isVisible() && field->accessibleName() == Localization::text("EDITOR_NAME")
+                    && field->text() == page->selectedEntity()->name());
+        EXPECT_TRUE(nameShown) << "its form shows it";
+    }
+}
+
+// A child button makes the child of the entity chosen and shows it where it is edited: a job or a
+// task in its view, a record in the records view, whatever that view's filter showed.
+TEST_F(MainWindowTest, TheChildButtonsShowWhatTheyMadeInItsView)
+{
+    auto *acme = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    acme->setName(QStringLiteral("Acme"));
+    auto *other = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    other->setName(QStringLiteral("Other"));
+    auto *site = static_cast<OLAuftrag *>(host.context->insertNewObject(OLAuftrag::entityName));
+    site->setName(QStringLiteral("Website"));
+    site->setAuftraggeber(acme);
+    auto *design = static_cast<OLAufgabe *>(host.context->insertNewObject(OLAufgabe::entityName));
+    design->setName(QStringLiteral("Design"));
+    design->setAuftrag(site);
+    auto *elsewhere = static_cast<OLEintrag *>(host.context->insertNewObject(OLEintrag::entityName));
+    elsewhere->setAuftraggeber(other);
+    elsewhere->setStartZeit(Clock::now().addingSeconds(-7200.0));
+    elsewhere->setStopZeit(Clock::now().addingSeconds(-3600.0));
+    ASSERT_TRUE(host.context->save());
+    window->show();
+    // The records view shows another client's records only.
+    auto *records = child<QWidget>("recordsView");
+    for (QComboBox *filter : records->findChildren<QComboBox *>())
+        if (filter->accessibleName() == Localization::text("RECORDS_FILTER_CLIENT")) {
+            const int index = filter->findText(QStringLiteral("Other"));
+            filter->setCurrentIndex(index);
+            Q_EMIT filter->activated(index);
+        }
+    ASSERT_EQ(records->findChild<QTableView *>()->model()->rowCount(), 1);
+
+    const auto press = [this](const char *view, const char *buttonKey) {
+        for (QPushButton *button : child<QWidget>(view)->findChildren<QPushButton *>())
+            if (button->accessibleName() == Localization::text(buttonKey))
+                return QTest::mouseClick(button, Qt::LeftButton);
+        ADD_FAILURE() << buttonKey;
+    };
+    const auto selected = [this](WorkspaceTab tab) {
+        return static_cast<LevelViewPresenter *>(window->buttonBarPresenter().pageAt(tab))->selectedEntity();
+    };
+    const struct {
+        const char *name;
+        int fromTag;
+        const char *fromView;
+        OLLevelEntity *parent;
+        const char *buttonKey;
+        int toTag;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"a client's new job", BarTag::clients, "clientsView", acme, "EDITOR_NEW_JOB", BarTag::jobs,
+            [&] {
+                auto *job = dynamic_cast<OLAuftrag *>(selected(WorkspaceTab::jobs));
+                return job && job != site && job->auftraggeber() == acme;
+            }},
+        {"a job's new task", BarTag::jobs, "jobsView", site, "EDITOR_NEW_TASK", BarTag::tasks,
+            [&] {
+                auto *task = dynamic_cast<OLAufgabe *>(selected(WorkspaceTab::tasks));
+                return task && task != design && task->auftrag() == site;
+            }},
+        {"a task's new record", BarTag::tasks, "tasksView", design, "EDITOR_NEW_RECORD", BarTag::records,
+            [&] {
+                const QTableView *table = records->findChild<QTableView *>();
+                const QModelIndexList rows = table->selectionModel()->selectedRows();
+                const std::vector<ManagedObject *> all = host.context->fetch(OLEintrag::entityName);
+                for (ManagedObject *object : all) {
+                    auto *record = static_cast<OLEintrag *>(object);
+                    if (record->aufgabe() == design)
+                        return rows.size() == 1 && !record->stopZeit() && record->auftrag() == site
+                            && record->auftraggeber() == acme;
+                }
+                return false;
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->buttonBarPresenter().selectTab(c.fromTag);
+        auto *from = static_cast<LevelViewPresenter *>(window->buttonBarPresenter().currentPage());
+        from->selectAndShow(c.parent);
+        press(c.fromView, c.buttonKey);
+        EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), c.toTag);
+        EXPECT_TRUE(c.shown());
+        EXPECT_FALSE(host.context->hasChanges()) << "made in one save";
+    }
+}
+
+// Typed into the clients form, then Ctrl+N: the text goes to the client it was typed for, and the
+// new client is selected with a form of its own.
+TEST_F(MainWindowTest, CtrlNInALevelViewKeepsWhatWasTypedWithItsEntity)
+{
+    auto *acme = static_cast<OLAuftraggeber *>(host.context->insertNewObject(OLAuftraggeber::entityName));
+    acme->setName(QStringLiteral("Acme"));
+    ASSERT_TRUE(host.context->save());
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->buttonBarPresenter().selectTab(BarTag::clients);
+    auto *clients = static_cast<LevelViewPresenter *>(window->buttonBarPresenter().currentPage());
+    clients->selectAndShow(acme);
+    QLineEdit *note = nullptr;
+    for (QLineEdit *field : child<QWidget>("clientsView")->findChildren<QLineEdit *>())
+        if (field->accessibleName() == Localization::text("CSV_EXPORT_SPALTE_NOTIZ"))
+            note = field;
+    ASSERT_TRUE(note);
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("for Acme"));
+    QTest::keyClick(note, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(acme->notiz(), "for Acme");
+    ASSERT_NE(clients->selectedEntity(), acme);
+    EXPECT_EQ(note->text(), QString()) << "the new client's note";
+    QTest::keyClick(note, Qt::Key_Tab);
+    EXPECT_EQ(clients->selectedEntity()->notiz(), QString());
 }
 
 // Opened the first time on a 1366x768 screen, the window fits it and the records list shows every
@@ -255,7 +442,7 @@ TEST_F(MainWindowTest, AtItsFirstSizeTheRecordsListShowsEveryColumn)
     window->show();
     window->buttonBarPresenter().selectTab(BarTag::records);
     QCoreApplication::processEvents();
-    auto *table = window->findChild<QTableView *>();
+    auto *table = child<QWidget>("recordsView")->findChild<QTableView *>();
     ASSERT_TRUE(table);
     ASSERT_EQ(table->model()->rowCount(), 1);
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "no column hidden behind scrolling";
@@ -267,12 +454,15 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
 {
     auto *bar = window->findChild<ButtonBar *>();
     ASSERT_TRUE(bar);
-    EXPECT_TRUE(bar->button(BarTag::settings));
-    EXPECT_TRUE(bar->button(BarTag::records));
+    for (int tag :
+        {BarTag::clients, BarTag::jobs, BarTag::tasks, BarTag::records, BarTag::settings, BarTag::help})
+        EXPECT_TRUE(bar->button(tag)) << tag;
     EXPECT_TRUE(bar->button(BarTag::exportView)) << "the records view doubles as the export view";
-    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::help})
+    for (int tag : {BarTag::calendar, BarTag::charts})
         EXPECT_FALSE(bar->button(tag)) << tag;
-    EXPECT_EQ(menuTitles(), QStringList({"&File", "&View"})) << "no help without a view that has help";
+    EXPECT_EQ(window->buttonBarPresenter().shownTab(), WorkspaceTab::records)
+        << "without a calendar the window opens where records are made";
+    EXPECT_EQ(menuTitles(), QStringList({"&File", "&View", "&Help"}));
     QAction *settingsItem = menuAction("MENU_VIEW", QStringLiteral("Settings"));
     ASSERT_TRUE(settingsItem);
     EXPECT_EQ(settingsItem->shortcuts(),
@@ -282,46 +472,49 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
     window->buttonBarPresenter().selectTab(BarTag::settings);
     EXPECT_FALSE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible())
         << "the settings view creates nothing";
+    EXPECT_FALSE(bar->button(BarTag::help)->isEnabled()) << "the settings view has no help layer";
+    EXPECT_FALSE(menuAction("MENU_HELP", QStringLiteral("Show or Hide Help"))->isEnabled());
     EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Back Up Database…")));
     EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Restore Database…")));
 }
 
 TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
 {
-    FakeClientsPage clients;
-    auto *view = new QLabel(QStringLiteral("clients"));
-    window->addView(WorkspaceTab::clients, view, clients);
-    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view)
-        << "the window opens on the first view";
-    auto *bar = window->findChild<ButtonBar *>();
-    ASSERT_TRUE(bar->button(BarTag::clients));
-    ASSERT_TRUE(bar->button(BarTag::help));
+    window->buttonBarPresenter().selectTab(BarTag::settings);
+    program->viewCommands().startChronell();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::settings)
+        << "no calendar: the command only brings the window forward";
 
-    menuAction("MENU_FILE", QStringLiteral("New Client"))->trigger();
-    EXPECT_EQ(clients.created, 1);
+    FakeCalendarPage calendar;
+    auto *view = new QLabel(QStringLiteral("calendar"));
+    window->addView(WorkspaceTab::calendar, view, calendar);
+    window->buttonBarPresenter().start();
+    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view)
+        << "the window opens on the calendar";
+    auto *bar = window->findChild<ButtonBar *>();
+    ASSERT_TRUE(bar->button(BarTag::calendar));
+
+    menuAction("MENU_FILE", QStringLiteral("New Record in the Calendar"))->trigger();
+    EXPECT_EQ(calendar.created, 1);
     EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
     EXPECT_TRUE(bar->button(BarTag::help)->isEnabled());
     QTest::mouseClick(bar->button(BarTag::help), Qt::LeftButton);
-    EXPECT_EQ(clients.helpToggles, 1);
+    EXPECT_EQ(calendar.helpToggles, 1);
 
     QTest::mouseClick(bar->button(BarTag::settings), Qt::LeftButton);
-    EXPECT_FALSE(bar->button(BarTag::help)->isEnabled()) << "the settings view has no help layer";
-    EXPECT_FALSE(menuAction("MENU_HELP", QStringLiteral("Show or Hide Help"))->isEnabled());
-
-    program->viewCommands().addNewClient();
-    EXPECT_EQ(clients.created, 2);
+    program->viewCommands().startChronell();
+    EXPECT_EQ(calendar.created, 2);
     EXPECT_TRUE(window->isVisible());
-    program->viewCommands().addNewJob();
-    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::clients)
-        << "no jobs view: the command only brings the window forward";
+    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
 }
 
 TEST_F(MainWindowTest, CommittingAnEditEndsItAndAsksTheViewShown)
 {
-    FakeClientsPage clients;
+    FakeCalendarPage calendar;
     auto *field = new QLineEdit;
-    window->addView(WorkspaceTab::clients, field, clients);
-    window->buttonBarPresenter().selectTab(BarTag::clients);
+    window->addView(WorkspaceTab::calendar, field, calendar);
+    window->buttonBarPresenter().selectTab(BarTag::calendar);
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -332,7 +525,7 @@ TEST_F(MainWindowTest, CommittingAnEditEndsItAndAsksTheViewShown)
     QObject::connect(field, &QLineEdit::editingFinished, [&] { ++finished; });
     EXPECT_TRUE(window->commitEditing());
     EXPECT_EQ(finished, 1) << "the field was left, so its view took the text";
-    clients.takesWhatIsTyped = false;
+    calendar.takesWhatIsTyped = false;
     EXPECT_FALSE(window->commitEditing());
 }
 
