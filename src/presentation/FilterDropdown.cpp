@@ -36,7 +36,8 @@ ManagedObject *FilterDropdown::chosenObject() const
         return object_;
     if (!name_)
         return nullptr;
-    const auto named = std::ranges::find_if(items, [this](ManagedObject *item) { return nameOf(item) == *name_; });
+    const auto named
+        = std::ranges::find_if(items, [this](ManagedObject *item) { return nameOf(item) == *name_; });
     return named == items.end() ? nullptr : *named;
 }
 
@@ -50,7 +51,8 @@ int FilterDropdown::index() const
 ManagedObject *FilterDropdown::pick(int index)
 {
     const std::vector<ManagedObject *> &items = list_.arrangedObjects();
-    ManagedObject *picked = index > 0 && std::size_t(index) <= items.size() ? items[std::size_t(index) - 1] : nullptr;
+    ManagedObject *picked
+        = index > 0 && std::size_t(index) <= items.size() ? items[std::size_t(index) - 1] : nullptr;
     choose(picked, picked ? std::optional(nameOf(picked)) : std::nullopt);
     return picked;
 }

@@ -483,8 +483,8 @@ TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
     window->buttonBarPresenter().selectTab(BarTag::settings);
     program->viewCommands().startChronell();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::settings)
-        << "no calendar: the command only brings the window forward";
+    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::records)
+        << "no calendar: the records view makes the record";
 
     FakeCalendarPage calendar;
     auto *view = new QLabel(QStringLiteral("calendar"));
