@@ -17,8 +17,6 @@
 
 namespace {
 
-const std::vector<SortDescriptor> byName{{QStringLiteral("name"), true, true}};
-
 std::string_view entityOf(LevelViewPresenter::Level level)
 {
     switch (level) {
@@ -30,11 +28,6 @@ std::string_view entityOf(LevelViewPresenter::Level level)
         break;
     }
     return OLAufgabe::entityName;
-}
-
-QString nameOf(const ManagedObject *object)
-{
-    return static_cast<const OLLevelEntity *>(object)->name();
 }
 
 // The formats are fixed: one that cannot be read is a fault of this file.
@@ -67,14 +60,14 @@ LevelViewPresenter::LevelViewPresenter(Level level, ObjectContext &mainContext,
     : WorkspaceViewPresenter(mainContext, settings, dialogs)
     , level_(level)
     , list_(mainContext, std::string(entityOf(level)))
-    , clients_(mainContext, std::string(OLAuftraggeber::entityName))
-    , jobs_(mainContext, std::string(OLAuftrag::entityName))
+    , clientFilter_(mainContext, std::string(OLAuftraggeber::entityName),
+          level == Level::task ? "DROPDOWN_DEFAULT_TASKS_OF_ANY_CLIENT"
+                               : "DROPDOWN_DEFAULT_JOBS_OF_ANY_CLIENT")
+    , jobFilter_(mainContext, std::string(OLAuftrag::entityName), "DROPDOWN_DEFAULT_TASKS_OF_ANY_JOB")
     , form_(settings, std::move(storePath))
     , sortTag_(initialSortTag(level))
 {
     list_.setSortDescriptors(SortTags::initialSortKeys(entityOf(level)));
-    for (ListController *filter : {&clients_, &jobs_})
-        filter->setSortDescriptors(byName);
     list_.setObserver([this](ListController::Change) {
         form_.setEntity(selectedEntity());
         tellView();
@@ -97,22 +90,19 @@ void LevelViewPresenter::updateView()
     WorkspaceViewPresenter::updateView();
 }
 
-ListController &LevelViewPresenter::filterList(FilterLevel filter)
+ListController &LevelViewPresenter::filterList(FilterLevel level)
 {
-    return filter == FilterLevel::client ? clients_ : jobs_;
-}
-
-LevelViewPresenter::Chosen &LevelViewPresenter::chosen(FilterLevel filter)
-{
-    return filter == FilterLevel::client ? chosenClient_ : chosenJob_;
+    return dropdown(level).list();
 }
 
 void LevelViewPresenter::giveDefaultFilterPredicates()
 {
     const bool hide = settings().versteckeArchivierteObjekte();
-    clients_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide));
-    if (!jobs_.filterPredicate())
-        jobs_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide));
+    clientFilter_.list().setFilterPredicate(
+        OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide));
+    if (!jobFilter_.list().filterPredicate())
+        jobFilter_.list().setFilterPredicate(
+            OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide));
 }
 
 std::optional<Predicate> LevelViewPresenter::boxesPredicate() const
@@ -125,47 +115,26 @@ std::optional<Predicate> LevelViewPresenter::boxesPredicate() const
     return std::nullopt;
 }
 
-QStringList LevelViewPresenter::filterTitles(FilterLevel filter)
+QStringList LevelViewPresenter::filterTitles(FilterLevel level)
 {
-    const char *anyKey = filter == FilterLevel::job ? "DROPDOWN_DEFAULT_TASKS_OF_ANY_JOB"
-        : level_ == Level::task                     ? "DROPDOWN_DEFAULT_TASKS_OF_ANY_CLIENT"
-                                                    : "DROPDOWN_DEFAULT_JOBS_OF_ANY_CLIENT";
-    QStringList titles{Localization::text(anyKey)};
-    for (const ManagedObject *item : filterList(filter).arrangedObjects())
-        titles << nameOf(item);
-    return titles;
+    return dropdown(level).titles();
 }
 
-// The user's pick while its list still shows it; else the first item of the chosen name, as the
-// dropdown re-selects by title; else item 0.
-ManagedObject *LevelViewPresenter::chosenObject(FilterLevel filter)
+ManagedObject *LevelViewPresenter::chosenObject(FilterLevel level)
 {
-    const Chosen &choice = chosen(filter);
-    const std::vector<ManagedObject *> &items = filterList(filter).arrangedObjects();
-    if (choice.object && std::ranges::find(items, choice.object) != items.end())
-        return choice.object;
-    if (!choice.name)
-        return nullptr;
-    const auto named
-        = std::ranges::find_if(items, [&](ManagedObject *item) { return nameOf(item) == *choice.name; });
-    return named == items.end() ? nullptr : *named;
+    return dropdown(level).chosenObject();
 }
 
-int LevelViewPresenter::filterIndex(FilterLevel filter)
+int LevelViewPresenter::filterIndex(FilterLevel level)
 {
-    const ManagedObject *shown = chosenObject(filter);
-    const std::vector<ManagedObject *> &items = filterList(filter).arrangedObjects();
-    return shown ? int(std::ranges::find(items, shown) - items.begin()) + 1 : 0;
+    return dropdown(level).index();
 }
 
 void LevelViewPresenter::filterChosenByUser(FilterLevel filter, int index)
 {
     if (!commitEditing())
         return tellView();
-    const std::vector<ManagedObject *> &items = filterList(filter).arrangedObjects();
-    ManagedObject *picked
-        = index > 0 && std::size_t(index) <= items.size() ? items[std::size_t(index) - 1] : nullptr;
-    chosen(filter) = {picked, picked ? std::optional(nameOf(picked)) : std::nullopt};
+    dropdown(filter).pick(index);
     filterChanged(filter);
     setzeFilterPredicates();
     updateView();
@@ -249,9 +218,10 @@ void LevelViewPresenter::showMade(OLLevelEntity *entity)
     if (list_.filterPredicate())
         setzeFilterPredicates();
     const std::vector<ManagedObject *> &listed = list_.arrangedObjects();
-    if (std::ranges::find(listed, entity) == listed.end() && (chosenClient_.name || chosenJob_.name)) {
-        chosenClient_ = {};
-        chosenJob_ = {};
+    if (std::ranges::find(listed, entity) == listed.end()
+        && (clientFilter_.chosenName() || jobFilter_.chosenName())) {
+        clientFilter_.chooseAny();
+        jobFilter_.chooseAny();
         setzeFilterPredicates();
     }
     selectAndShow(entity);

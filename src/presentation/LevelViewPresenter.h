@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/FilterDropdown.h"
 #include "presentation/LevelFormPresenter.h"
 #include "presentation/ListController.h"
 #include "presentation/WorkspaceViewPresenter.h"
@@ -122,13 +123,11 @@ protected:
     LevelViewPresenter(Level level, ObjectContext &mainContext, OLBenutzerEinstellungen &settings,
         Dialogs &dialogs, QString storePath);
 
-    // The user's pick of a filter dropdown: the object while its list shows it, else the first item
-    // of the same name (the dropdowns choose by name), else any.
-    struct Chosen {
-        ManagedObject *object = nullptr;
-        std::optional<QString> name;
-    };
-    Chosen &chosen(FilterLevel filter);
+    // The dropdown of a filter level, with its list and the choice.
+    FilterDropdown &dropdown(FilterLevel filter)
+    {
+        return filter == FilterLevel::client ? clientFilter_ : jobFilter_;
+    }
     // Lists of the filter dropdowns without a narrowing show every object, archived ones as the
     // setting says.
     void giveDefaultFilterPredicates();
@@ -147,10 +146,8 @@ private:
 
     const Level level_;
     ListController list_;
-    ListController clients_;
-    ListController jobs_;
-    Chosen chosenClient_;
-    Chosen chosenJob_;
+    FilterDropdown clientFilter_;
+    FilterDropdown jobFilter_;
     LevelFormPresenter form_;
     EditorNavigation *navigation_ = nullptr;
     int sortTag_;

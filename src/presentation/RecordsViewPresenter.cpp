@@ -17,8 +17,6 @@
 
 namespace {
 
-const std::vector<SortDescriptor> byName{{QStringLiteral("name"), true, true}};
-
 QString nameOf(const ManagedObject *object)
 {
     return static_cast<const OLLevelEntity *>(object)->name();
@@ -30,39 +28,30 @@ RecordsViewPresenter::RecordsViewPresenter(
     ObjectContext &mainContext, OLBenutzerEinstellungen &settings, Dialogs &dialogs)
     : WorkspaceViewPresenter(mainContext, settings, dialogs)
     , records_(mainContext, std::string(OLEintrag::entityName))
-    , clients_(mainContext, std::string(OLAuftraggeber::entityName))
-    , jobs_(mainContext, std::string(OLAuftrag::entityName))
-    , tasks_(mainContext, std::string(OLAufgabe::entityName))
+    , clientFilter_(
+          mainContext, std::string(OLAuftraggeber::entityName), "DROPDOWN_DEFAULT_RECORDS_OF_ANY_CLIENT")
+    , jobFilter_(mainContext, std::string(OLAuftrag::entityName), "DROPDOWN_DEFAULT_RECORDS_OF_ANY_JOB")
+    , taskFilter_(mainContext, std::string(OLAufgabe::entityName), "DROPDOWN_DEFAULT_RECORDS_OF_ANY_TASK")
 {
-    for (ListController *list : {&clients_, &jobs_, &tasks_})
-        list->setSortDescriptors(byName);
     records_.setObserver([this](ListController::Change) { tellView(); });
+}
+
+FilterDropdown &RecordsViewPresenter::dropdown(FilterLevel level)
+{
+    switch (level) {
+    case FilterLevel::client:
+        return clientFilter_;
+    case FilterLevel::job:
+        return jobFilter_;
+    case FilterLevel::task:
+        break;
+    }
+    return taskFilter_;
 }
 
 ListController &RecordsViewPresenter::filterList(FilterLevel level)
 {
-    switch (level) {
-    case FilterLevel::client:
-        return clients_;
-    case FilterLevel::job:
-        return jobs_;
-    case FilterLevel::task:
-        break;
-    }
-    return tasks_;
-}
-
-RecordsViewPresenter::Chosen &RecordsViewPresenter::chosen(FilterLevel level)
-{
-    switch (level) {
-    case FilterLevel::client:
-        return chosenClient_;
-    case FilterLevel::job:
-        return chosenJob_;
-    case FilterLevel::task:
-        break;
-    }
-    return chosenTask_;
+    return dropdown(level).list();
 }
 
 void RecordsViewPresenter::updateView()
@@ -81,12 +70,15 @@ void RecordsViewPresenter::updateView()
 void RecordsViewPresenter::giveDefaultPredicates()
 {
     const bool hide = settings().versteckeArchivierteObjekte();
-    if (!clients_.filterPredicate())
-        clients_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide));
-    if (!jobs_.filterPredicate())
-        jobs_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide));
-    if (!tasks_.filterPredicate())
-        tasks_.setFilterPredicate(OLCoreDataPredicates::predicateFuerAufgabeMitFilter(nullptr, hide));
+    if (!clientFilter_.list().filterPredicate())
+        clientFilter_.list().setFilterPredicate(
+            OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide));
+    if (!jobFilter_.list().filterPredicate())
+        jobFilter_.list().setFilterPredicate(
+            OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide));
+    if (!taskFilter_.list().filterPredicate())
+        taskFilter_.list().setFilterPredicate(
+            OLCoreDataPredicates::predicateFuerAufgabeMitFilter(nullptr, hide));
 }
 
 // The first show lists every record from the first one's start to the last one's stop, but never
@@ -122,19 +114,9 @@ void RecordsViewPresenter::initialiseFirstPeriod()
     setzeFilterPredicates();
 }
 
-// The user's pick while its list still shows it; else the first item of the chosen name, as the
-// dropdown re-selects by title; else item 0.
 ManagedObject *RecordsViewPresenter::chosenObject(FilterLevel level)
 {
-    const Chosen &choice = chosen(level);
-    const std::vector<ManagedObject *> &items = filterList(level).arrangedObjects();
-    if (choice.object && std::ranges::find(items, choice.object) != items.end())
-        return choice.object;
-    if (!choice.name)
-        return nullptr;
-    const auto named
-        = std::ranges::find_if(items, [&](ManagedObject *item) { return nameOf(item) == *choice.name; });
-    return named == items.end() ? nullptr : *named;
+    return dropdown(level).chosenObject();
 }
 
 void RecordsViewPresenter::setzeFilterPredicates()
@@ -147,8 +129,8 @@ void RecordsViewPresenter::setzeFilterPredicates()
         static_cast<OLAuftrag *>(picks[1]), static_cast<OLAufgabe *>(picks[2])};
     const RecordsFilter::Outcome outcome
         = RecordsFilter::compose(choice, *period_, {hideArchivedBox(), onlyMarkedBox()});
-    jobs_.setFilterPredicate(outcome.jobs);
-    tasks_.setFilterPredicate(outcome.tasks);
+    jobFilter_.list().setFilterPredicate(outcome.jobs);
+    taskFilter_.list().setFilterPredicate(outcome.tasks);
     giveDefaultPredicates();
     // The first filter brings the list's first order along, so the records are sorted once.
     if (records_.sortDescriptors().empty())
@@ -159,32 +141,24 @@ void RecordsViewPresenter::setzeFilterPredicates()
 
     // A pick keeps its identity while its name is the one chosen; names the choice brought along
     // select by title.
-    const std::pair<Chosen *, const std::optional<QString> *> levels[]
-        = {{&chosenClient_, &outcome.clientName}, {&chosenJob_, &outcome.jobName},
-            {&chosenTask_, &outcome.taskName}};
+    const std::pair<FilterDropdown *, const std::optional<QString> *> levels[]
+        = {{&clientFilter_, &outcome.clientName}, {&jobFilter_, &outcome.jobName},
+            {&taskFilter_, &outcome.taskName}};
     for (std::size_t i = 0; i < std::size(levels); ++i) {
         auto [kept, name] = levels[i];
-        kept->name = *name;
-        kept->object = picks[i] && *name && nameOf(picks[i]) == **name ? picks[i] : nullptr;
+        kept->choose(picks[i] && *name && nameOf(picks[i]) == **name ? picks[i] : nullptr, *name);
     }
     selectLastRecord();
 }
 
 QStringList RecordsViewPresenter::filterTitles(FilterLevel level)
 {
-    static constexpr const char *anyKeys[] = {"DROPDOWN_DEFAULT_RECORDS_OF_ANY_CLIENT",
-        "DROPDOWN_DEFAULT_RECORDS_OF_ANY_JOB", "DROPDOWN_DEFAULT_RECORDS_OF_ANY_TASK"};
-    QStringList titles{Localization::text(anyKeys[static_cast<int>(level)])};
-    for (const ManagedObject *item : filterList(level).arrangedObjects())
-        titles << nameOf(item);
-    return titles;
+    return dropdown(level).titles();
 }
 
 int RecordsViewPresenter::filterIndex(FilterLevel level)
 {
-    const ManagedObject *shown = chosenObject(level);
-    const std::vector<ManagedObject *> &items = filterList(level).arrangedObjects();
-    return shown ? int(std::ranges::find(items, shown) - items.begin()) + 1 : 0;
+    return dropdown(level).index();
 }
 
 // A choice resets the dropdowns below it to any.
@@ -192,14 +166,11 @@ void RecordsViewPresenter::filterChosenByUser(FilterLevel level, int index)
 {
     if (!commitEditing())
         return tellView();
-    const std::vector<ManagedObject *> &items = filterList(level).arrangedObjects();
-    ManagedObject *picked
-        = index > 0 && std::size_t(index) <= items.size() ? items[std::size_t(index) - 1] : nullptr;
-    chosen(level) = {picked, picked ? std::optional(nameOf(picked)) : std::nullopt};
+    dropdown(level).pick(index);
     if (level == FilterLevel::client)
-        chosenJob_ = {};
+        jobFilter_.chooseAny();
     if (level != FilterLevel::task)
-        chosenTask_ = {};
+        taskFilter_.chooseAny();
     setzeFilterPredicates();
     updateView();
 }
@@ -321,8 +292,8 @@ void RecordsViewPresenter::showRecord(OLEintrag *record)
         updateView();
     const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
     if (std::ranges::find(listed, record) == listed.end()) {
-        for (Chosen *choice : {&chosenClient_, &chosenJob_, &chosenTask_})
-            *choice = {};
+        for (FilterDropdown *choice : {&clientFilter_, &jobFilter_, &taskFilter_})
+            choice->chooseAny();
         if (onlyMarkedBox())
             onlyMarkedChangedByUser(false);
         if (period_ && record->startZeit())

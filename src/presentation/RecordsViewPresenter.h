@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordListTotals.h"
+#include "presentation/FilterDropdown.h"
 #include "presentation/ListController.h"
 #include "presentation/RecordsFilter.h"
 #include "presentation/RecordsPeriod.h"
@@ -109,11 +110,7 @@ public:
     void setExportViewMode(bool on);
 
 private:
-    struct Chosen {
-        ManagedObject *object = nullptr;
-        std::optional<QString> name;
-    };
-    Chosen &chosen(FilterLevel level);
+    FilterDropdown &dropdown(FilterLevel level);
     void flipEachSelected(void (*flip)(OLEintrag &));
     void initialiseFirstPeriod();
     void giveDefaultPredicates();
@@ -121,12 +118,9 @@ private:
     Totals shown(const RecordListTotals &sums) const;
 
     ListController records_;
-    ListController clients_;
-    ListController jobs_;
-    ListController tasks_;
-    Chosen chosenClient_;
-    Chosen chosenJob_;
-    Chosen chosenTask_;
+    FilterDropdown clientFilter_;
+    FilterDropdown jobFilter_;
+    FilterDropdown taskFilter_;
     // None until the first show has chosen the period.
     std::optional<RecordsPeriod> period_;
     // Summed once for each arrangement of the list and each save, not at every refresh or click.

@@ -16,7 +16,7 @@ TasksViewPresenter::TasksViewPresenter(
 void TasksViewPresenter::filterChanged(FilterLevel filter)
 {
     if (filter == FilterLevel::client)
-        chosen(FilterLevel::job) = {};
+        dropdown(FilterLevel::job).chooseAny();
 }
 
 // By names: a chosen job brings its client's name along (the client filter moves to it) and the
@@ -39,16 +39,16 @@ void TasksViewPresenter::setzeFilterPredicates()
             OLCoreDataPredicates::predicateFuerAuftraggeberNameGleich(*clientName, hide, marked));
     if (!clientName && !jobName) {
         list().setFilterPredicate(boxesPredicate());
-        chosen(FilterLevel::client) = {};
-        chosen(FilterLevel::job) = {};
+        dropdown(FilterLevel::client).chooseAny();
+        dropdown(FilterLevel::job).chooseAny();
         giveDefaultFilterPredicates();
         selectAndShowFirstRow();
         return;
     }
     list().setFilterPredicate(
         OLCoreDataPredicates::predicateFuerAufgabenAuftraggeberNameGleich(clientName, jobName, hide, marked));
-    chosen(FilterLevel::client) = {client, clientName};
-    chosen(FilterLevel::job) = {job, jobName};
+    dropdown(FilterLevel::client).choose(client, clientName);
+    dropdown(FilterLevel::job).choose(job, jobName);
     giveDefaultFilterPredicates();
     selectAndShowFirstRow();
 }
