@@ -1,5 +1,9 @@
 #include "presentation/FilterDropdown.h"
 
+#include "model/OLAufgabe.h"
+#include "model/OLAuftrag.h"
+#include "model/OLAuftraggeber.h"
+#include "model/OLCoreDataPredicates.h"
 #include "model/OLLevelEntity.h"
 #include "util/Localization.h"
 
@@ -19,6 +23,16 @@ FilterDropdown::FilterDropdown(ObjectContext &context, std::string entityName, c
     , anyTitleKey_(anyTitleKey)
 {
     list_.setSortDescriptors({{QStringLiteral("name"), true, true}});
+}
+
+void FilterDropdown::listEveryObject(bool hideArchived)
+{
+    const std::string_view entity = list_.entityName();
+    list_.setFilterPredicate(entity == OLAuftraggeber::entityName
+            ? OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hideArchived)
+            : entity == OLAuftrag::entityName
+            ? OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hideArchived)
+            : OLCoreDataPredicates::predicateFuerAufgabeMitFilter(nullptr, hideArchived));
 }
 
 QStringList FilterDropdown::titles() const

@@ -22,6 +22,12 @@ public:
     ListController &list() { return list_; }
     const ListController &list() const { return list_; }
 
+    // Lists every object of its entity, archived ones hidden when `hideArchived`: the list as no
+    // other choice narrows it.
+    void listEveryObject(bool hideArchived);
+    // Whether a choice of another dropdown narrows the list.
+    bool narrowed() const { return list_.filterPredicate().has_value(); }
+
     // The item-0 title first, then the names of the list.
     QStringList titles() const;
     // The item shown.

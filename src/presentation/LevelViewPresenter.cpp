@@ -30,15 +30,6 @@ std::string_view entityOf(LevelViewPresenter::Level level)
     return OLAufgabe::entityName;
 }
 
-// The formats are fixed: one that cannot be read is a fault of this file.
-Predicate fixedPredicate(const char *format)
-{
-    Result<Predicate> predicate = Predicate::parse(QString::fromLatin1(format));
-    if (!predicate)
-        qFatal("%s", qPrintable(predicate.error().message));
-    return std::move(predicate).value();
-}
-
 // The tag each list starts with: the choice whose order the list's first order is.
 int initialSortTag(LevelViewPresenter::Level level)
 {
@@ -98,21 +89,9 @@ ListController &LevelViewPresenter::filterList(FilterLevel level)
 void LevelViewPresenter::giveDefaultFilterPredicates()
 {
     const bool hide = settings().versteckeArchivierteObjekte();
-    clientFilter_.list().setFilterPredicate(
-        OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide));
-    if (!jobFilter_.list().filterPredicate())
-        jobFilter_.list().setFilterPredicate(
-            OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide));
-}
-
-std::optional<Predicate> LevelViewPresenter::boxesPredicate() const
-{
-    // Only-marked wins: with both boxes on, marked archived entities are listed too.
-    if (onlyMarkedBox())
-        return fixedPredicate("markiert == true");
-    if (hideArchivedBox())
-        return fixedPredicate("archiviert != true");
-    return std::nullopt;
+    clientFilter_.listEveryObject(hide);
+    if (!jobFilter_.narrowed())
+        jobFilter_.listEveryObject(hide);
 }
 
 QStringList LevelViewPresenter::filterTitles(FilterLevel level)

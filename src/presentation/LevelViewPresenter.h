@@ -131,9 +131,6 @@ protected:
     // Lists of the filter dropdowns without a narrowing show every object, archived ones as the
     // setting says.
     void giveDefaultFilterPredicates();
-    // "markiert == true" with only-marked on, else "archiviert != true" with hide-archived on,
-    // else none: the list's predicate when no parent is chosen.
-    std::optional<Predicate> boxesPredicate() const;
     // After a filter dropdown changed: the view's own reaction.
     virtual void filterChanged(FilterLevel filter) = 0;
     // The entity made by new or a child button is shown: the filters are applied again when the

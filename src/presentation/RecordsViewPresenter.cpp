@@ -70,15 +70,9 @@ void RecordsViewPresenter::updateView()
 void RecordsViewPresenter::giveDefaultPredicates()
 {
     const bool hide = settings().versteckeArchivierteObjekte();
-    if (!clientFilter_.list().filterPredicate())
-        clientFilter_.list().setFilterPredicate(
-            OLCoreDataPredicates::predicateFuerAuftraggeberMitFilter(nullptr, hide));
-    if (!jobFilter_.list().filterPredicate())
-        jobFilter_.list().setFilterPredicate(
-            OLCoreDataPredicates::predicateFuerAuftraegeMitFilter(nullptr, hide));
-    if (!taskFilter_.list().filterPredicate())
-        taskFilter_.list().setFilterPredicate(
-            OLCoreDataPredicates::predicateFuerAufgabeMitFilter(nullptr, hide));
+    for (FilterDropdown *dropdown : {&clientFilter_, &jobFilter_, &taskFilter_})
+        if (!dropdown->narrowed())
+            dropdown->listEveryObject(hide);
 }
 
 // The first show lists every record from the first one's start to the last one's stop, but never

@@ -110,3 +110,14 @@ void WorkspaceViewPresenter::tellView() const
     if (viewObserver_)
         viewObserver_();
 }
+
+std::optional<Predicate> WorkspaceViewPresenter::boxesPredicate() const
+{
+    static const Predicate onlyMarked = Predicate::parse(QStringLiteral("markiert == true")).value();
+    static const Predicate notArchived = Predicate::parse(QStringLiteral("archiviert != true")).value();
+    if (onlyMarked_)
+        return onlyMarked;
+    if (hideArchived_)
+        return notArchived;
+    return std::nullopt;
+}

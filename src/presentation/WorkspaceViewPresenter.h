@@ -41,6 +41,10 @@ public:
     // first hands over what is typed, and does nothing when that is refused.
     void hideArchivedChangedByUser(bool on);
     void onlyMarkedChangedByUser(bool on);
+    // "markiert == true" with only-marked on, else "archiviert != true" with hide-archived on, else
+    // none: a list's predicate when no parent is chosen. Only-marked wins: with both boxes on,
+    // marked archived entities are listed too.
+    std::optional<Predicate> boxesPredicate() const;
     // Builds the list's predicates from the boxes and the view's own filters.
     virtual void setzeFilterPredicates() { }
 

@@ -169,6 +169,8 @@ int main(int argc, char **argv)
         {"clients-view.png", false, 43, false, BarTag::clients, "Acme"},
         {"jobs-view.png", false, 23, false, BarTag::jobs, "Website"},
         {"tasks-view.png", true, 63, false, BarTag::tasks, "Design"},
+        {"charts-view.png", false, 33, false, BarTag::charts},
+        {"charts-view-dark.png", true, 43, false, BarTag::charts},
     };
     for (const Shot &shot : shots)
         if (!take(shot, folder, host, settings, sync, dialogs))

@@ -4,6 +4,7 @@
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "store/StoreLocation.h"
+#include "views/ChartsView.h"
 #include "views/LevelsView.h"
 #include "views/QtDialogs.h"
 #include "views/RecordsExportPanel.h"
@@ -39,6 +40,7 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
           host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
     , jobsPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
     , tasksPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
+    , chartsPresenter_(host.mainContext(), settings, dialogs)
     , window_(host, settings, bar_, saveFailures, backup_, exportPresenter_)
 {
     // The records view doubles as the export view, with the export box in the form's place.
@@ -53,6 +55,8 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
         WorkspaceTab::clients, new LevelsView(clientsPresenter_, window_.style()), clientsPresenter_);
     window_.addView(WorkspaceTab::jobs, new LevelsView(jobsPresenter_, window_.style()), jobsPresenter_);
     window_.addView(WorkspaceTab::tasks, new LevelsView(tasksPresenter_, window_.style()), tasksPresenter_);
+    window_.addView(
+        WorkspaceTab::charts, new ChartsView(chartsPresenter_, window_.style()), chartsPresenter_);
     window_.addView(
         WorkspaceTab::settings, new SettingsView(settingsPresenter_, window_.style()), settingsPresenter_);
     window_.restoreSavedGeometry();

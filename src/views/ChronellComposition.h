@@ -4,6 +4,7 @@
 #include "app/ViewCommands.h"
 #include "presentation/AutostartEntry.h"
 #include "presentation/ButtonBarPresenter.h"
+#include "presentation/ChartsViewPresenter.h"
 #include "presentation/ClientsViewPresenter.h"
 #include "presentation/DatabaseBackupFlow.h"
 #include "presentation/EditorNavigation.h"
@@ -78,5 +79,6 @@ private:
     ClientsViewPresenter clientsPresenter_;
     JobsViewPresenter jobsPresenter_;
     TasksViewPresenter tasksPresenter_;
+    ChartsViewPresenter chartsPresenter_;
     MainWindow window_;
 };

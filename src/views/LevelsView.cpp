@@ -87,9 +87,12 @@ namespace {
 
 constexpr Amount amounts[] = {Amount::rate, Amount::surcharge, Amount::deduction, Amount::budget};
 
+using ViewControls::addBoxes;
 using ViewControls::button;
+using ViewControls::labelledDropdown;
 using ViewControls::named;
 using ViewControls::setItems;
+using ViewControls::showBoxes;
 
 const char *listKey(Level level)
 {
@@ -257,23 +260,12 @@ QWidget *LevelsView::makeFilterBar()
     for (FilterLevel level : presenter_.filterLevels()) {
         const QString title = Localization::text(
             level == FilterLevel::client ? "RECORDS_FILTER_CLIENT" : "RECORDS_FILTER_JOB");
-        auto *filter = named(new QComboBox(bar), title);
-        auto *label = new QLabel(title, bar);
-        label->setBuddy(filter);
-        connect(filter, &QComboBox::activated, this,
-            [this, level](int index) { presenter_.filterChosenByUser(level, index); });
-        row->addWidget(label);
-        row->addWidget(filter, 1);
-        filters_.push_back(filter);
+        filters_.push_back(labelledDropdown(
+            row, title, [this, level](int index) { presenter_.filterChosenByUser(level, index); }));
     }
-    const QString onlyMarked = Localization::text("RECORDS_ONLY_MARKED");
-    onlyMarked_ = named(new QCheckBox(onlyMarked, bar), onlyMarked);
-    connect(
-        onlyMarked_, &QCheckBox::clicked, this, [this](bool on) { presenter_.onlyMarkedChangedByUser(on); });
-    const QString hideArchived = Localization::text("RECORDS_HIDE_ARCHIVED");
-    hideArchived_ = named(new QCheckBox(hideArchived, bar), hideArchived);
-    connect(hideArchived_, &QCheckBox::clicked, this,
-        [this](bool on) { presenter_.hideArchivedChangedByUser(on); });
+    if (filters_.empty())
+        row->addStretch();
+    boxes_ = addBoxes(row, presenter_);
     const QString sortTitle = Localization::text("RECORDS_SORT");
     sort_ = named(new QComboBox(bar), sortTitle);
     for (const LevelViewPresenter::SortChoice &choice : presenter_.sortChoices())
@@ -282,10 +274,6 @@ QWidget *LevelsView::makeFilterBar()
         [this](int index) { presenter_.sortChosenByUser(sort_->itemData(index).toInt()); });
     auto *sortLabel = new QLabel(sortTitle, bar);
     sortLabel->setBuddy(sort_);
-    if (filters_.empty())
-        row->addStretch();
-    row->addWidget(onlyMarked_);
-    row->addWidget(hideArchived_);
     row->addWidget(sortLabel);
     row->addWidget(sort_);
     return bar;
@@ -438,11 +426,8 @@ void LevelsView::refreshFilters()
     const std::vector<FilterLevel> levels = presenter_.filterLevels();
     for (std::size_t i = 0; i < filters_.size() && i < levels.size(); ++i)
         setItems(filters_[i], presenter_.filterTitles(levels[i]), presenter_.filterIndex(levels[i]));
-    const QSignalBlocker quietMarked(onlyMarked_);
-    const QSignalBlocker quietArchived(hideArchived_);
+    showBoxes(boxes_, presenter_);
     const QSignalBlocker quietSort(sort_);
-    onlyMarked_->setChecked(presenter_.onlyMarkedBox());
-    hideArchived_->setChecked(presenter_.hideArchivedBox());
     sort_->setCurrentIndex(std::max(0, sort_->findData(presenter_.sortTag())));
 }
 

@@ -3,6 +3,7 @@
 #include "presentation/LevelFormPresenter.h"
 #include "presentation/LevelViewPresenter.h"
 #include "util/Result.h"
+#include "views/ViewControls.h"
 
 #include <QWidget>
 
@@ -65,8 +66,7 @@ private:
     LevelFormPresenter &form_;
     LevelsTableModel *model_ = nullptr;
     std::vector<QComboBox *> filters_; // in the order of presenter_.filterLevels()
-    QCheckBox *onlyMarked_ = nullptr;
-    QCheckBox *hideArchived_ = nullptr;
+    ViewControls::Boxes boxes_{};
     QComboBox *sort_ = nullptr;
     QTableView *table_ = nullptr;
     QStackedWidget *panels_ = nullptr;

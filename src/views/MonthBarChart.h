@@ -8,6 +8,7 @@
 // under their dates at an angle, the legend of the task names below. For a screen reader it reads
 // as each day's hours per task.
 class MonthBarChart : public QWidget {
+    Q_OBJECT
 public:
     explicit MonthBarChart(QWidget *parent = nullptr);
 

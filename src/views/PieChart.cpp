@@ -57,14 +57,17 @@ void PieChart::paintEvent(QPaintEvent *)
             continue;
         // Clockwise: Qt's angles run counter-clockwise.
         const double span = -slice.share * 360;
-        painter.setPen(QPen(palette().color(QPalette::Base), 1));
+        // A whole pie has no edges between slices to draw.
+        painter.setPen(slice.share < 1 ? QPen(palette().color(QPalette::Base), 1) : QPen(Qt::NoPen));
         painter.setBrush(slice.colour);
         painter.drawPie(circle, qRound(start * 16), qRound(span * 16));
         if (!slice.label.isEmpty()) {
+            // Outside the edge in the middle of the slice, the text's nearest side towards the pie.
             const double middle = qDegreesToRadians(start + span / 2);
-            const QPointF at(centre.x() + (radius + labelGap) * std::cos(middle),
-                centre.y() - (radius + labelGap) * std::sin(middle));
+            const QPointF towards(std::cos(middle), -std::sin(middle));
             const QSizeF size(fontMetrics().horizontalAdvance(slice.label) + 4, fontMetrics().height());
+            const QPointF at = centre + towards * (radius + labelGap)
+                + QPointF(towards.x() * size.width() / 2, towards.y() * size.height() / 2);
             painter.setPen(labelColour);
             painter.drawText(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), Qt::AlignCenter,
                 slice.label);

@@ -10,6 +10,7 @@
 // outside its edge. The legend stands beside it (ChartsView); for a screen reader the pie reads as
 // its slices' legends and hours.
 class PieChart : public QWidget {
+    Q_OBJECT
 public:
     explicit PieChart(QWidget *parent = nullptr);
 

@@ -4,10 +4,13 @@
 #include "util/Localization.h"
 
 #include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -129,6 +132,43 @@ void showRowMenu(QAbstractItemView *list, const QPoint &position,
         menu.addAction(Localization::text(key), list,
             [&chosen, action, index = std::size_t(row.row())] { chosen(action, index); });
     menu.exec(list->viewport()->mapToGlobal(position));
+}
+
+QComboBox *labelledDropdown(
+    QBoxLayout *row, const QString &title, const std::function<void(int index)> &chosen)
+{
+    QWidget *parent = row->parentWidget();
+    auto *dropdown = named(new QComboBox(parent), title);
+    auto *label = new QLabel(title, parent);
+    label->setBuddy(dropdown);
+    QObject::connect(dropdown, &QComboBox::activated, dropdown, chosen);
+    row->addWidget(label);
+    row->addWidget(dropdown, 1);
+    return dropdown;
+}
+
+Boxes addBoxes(QBoxLayout *row, WorkspaceViewPresenter &presenter)
+{
+    QWidget *parent = row->parentWidget();
+    const QString onlyMarked = Localization::text("RECORDS_ONLY_MARKED");
+    const QString hideArchived = Localization::text("RECORDS_HIDE_ARCHIVED");
+    const Boxes boxes{named(new QCheckBox(onlyMarked, parent), onlyMarked),
+        named(new QCheckBox(hideArchived, parent), hideArchived)};
+    QObject::connect(boxes.onlyMarked, &QCheckBox::clicked, boxes.onlyMarked,
+        [&presenter](bool on) { presenter.onlyMarkedChangedByUser(on); });
+    QObject::connect(boxes.hideArchived, &QCheckBox::clicked, boxes.hideArchived,
+        [&presenter](bool on) { presenter.hideArchivedChangedByUser(on); });
+    row->addWidget(boxes.onlyMarked);
+    row->addWidget(boxes.hideArchived);
+    return boxes;
+}
+
+void showBoxes(const Boxes &boxes, const WorkspaceViewPresenter &presenter)
+{
+    const QSignalBlocker quietMarked(boxes.onlyMarked);
+    const QSignalBlocker quietArchived(boxes.hideArchived);
+    boxes.onlyMarked->setChecked(presenter.onlyMarkedBox());
+    boxes.hideArchived->setChecked(presenter.hideArchivedBox());
 }
 
 } // namespace ViewControls

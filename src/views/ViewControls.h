@@ -13,6 +13,8 @@ class ListController;
 class ManagedObject;
 class QAbstractItemModel;
 class QAbstractItemView;
+class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QTableView;
 class QPoint;
@@ -35,6 +37,20 @@ QPushButton *button(const char *textKey, QWidget *parent);
 
 // Fills a dropdown and shows the item at `index`, without signalling: only the user chooses.
 void setItems(QComboBox *box, const QStringList &titles, int index);
+
+// A dropdown after its visible label in `row`, named by it; the user's choices (not the program's)
+// go to `chosen` with the item's index.
+QComboBox *labelledDropdown(
+    QBoxLayout *row, const QString &title, const std::function<void(int index)> &chosen);
+
+// The only-marked and hide-archived boxes of a list view in `row`, their clicks handed to the
+// presenter; showBoxes sets them as the presenter says, without signalling.
+struct Boxes {
+    QCheckBox *onlyMarked;
+    QCheckBox *hideArchived;
+};
+Boxes addBoxes(QBoxLayout *row, WorkspaceViewPresenter &presenter);
+void showBoxes(const Boxes &boxes, const WorkspaceViewPresenter &presenter);
 
 // The list's arrow keys move between rows and Tab leaves it; so do Ctrl+Tab and Ctrl+Shift+Tab,
 // which a table would otherwise keep.

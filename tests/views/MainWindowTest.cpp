@@ -454,12 +454,11 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
 {
     auto *bar = window->findChild<ButtonBar *>();
     ASSERT_TRUE(bar);
-    for (int tag :
-        {BarTag::clients, BarTag::jobs, BarTag::tasks, BarTag::records, BarTag::settings, BarTag::help})
+    for (int tag : {BarTag::clients, BarTag::jobs, BarTag::tasks, BarTag::records, BarTag::charts,
+             BarTag::settings, BarTag::help})
         EXPECT_TRUE(bar->button(tag)) << tag;
     EXPECT_TRUE(bar->button(BarTag::exportView)) << "the records view doubles as the export view";
-    for (int tag : {BarTag::calendar, BarTag::charts})
-        EXPECT_FALSE(bar->button(tag)) << tag;
+    EXPECT_FALSE(bar->button(BarTag::calendar));
     EXPECT_EQ(window->buttonBarPresenter().shownTab(), WorkspaceTab::records)
         << "without a calendar the window opens where records are made";
     EXPECT_EQ(menuTitles(), QStringList({"&File", "&View", "&Help"}));
