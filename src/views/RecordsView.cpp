@@ -118,28 +118,14 @@ QWidget *RecordsView::makeFilterBar()
     row->setContentsMargins(0, 0, 0, 0);
     static constexpr const char *filterNames[]
         = {"RECORDS_FILTER_CLIENT", "RECORDS_FILTER_JOB", "RECORDS_FILTER_TASK"};
-    for (std::size_t i = 0; i < std::size(levels); ++i) {
-        filters_[i] = named(new QComboBox(bar), Localization::text(filterNames[i]));
-        connect(filters_[i], &QComboBox::activated, this,
+    for (std::size_t i = 0; i < std::size(levels); ++i)
+        filters_[i] = ViewControls::labelledDropdown(row, Localization::text(filterNames[i]),
             [this, level = levels[i]](int index) { presenter_.filterChosenByUser(level, index); });
-        row->addWidget(filters_[i], 1);
-    }
-    onlyMarked_ = named(new QCheckBox(Localization::text("RECORDS_ONLY_MARKED"), bar),
-        Localization::text("RECORDS_ONLY_MARKED"));
-    connect(
-        onlyMarked_, &QCheckBox::clicked, this, [this](bool on) { presenter_.onlyMarkedChangedByUser(on); });
-    hideArchived_ = named(new QCheckBox(Localization::text("RECORDS_HIDE_ARCHIVED"), bar),
-        Localization::text("RECORDS_HIDE_ARCHIVED"));
-    connect(hideArchived_, &QCheckBox::clicked, this,
-        [this](bool on) { presenter_.hideArchivedChangedByUser(on); });
-    sort_ = named(new QComboBox(bar), Localization::text("RECORDS_SORT"));
+    boxes_ = ViewControls::addBoxes(row, presenter_);
+    sort_ = ViewControls::labelledDropdown(row, Localization::text("RECORDS_SORT"),
+        [this](int index) { presenter_.sortChosenByUser(sort_->itemData(index).toInt()); });
     for (const RecordsViewPresenter::SortChoice &choice : RecordsViewPresenter::sortChoices())
         sort_->addItem(Localization::text(choice.titleKey), choice.tag);
-    connect(sort_, &QComboBox::activated, this,
-        [this](int index) { presenter_.sortChosenByUser(sort_->itemData(index).toInt()); });
-    row->addWidget(onlyMarked_);
-    row->addWidget(hideArchived_);
-    row->addWidget(sort_);
     return bar;
 }
 
@@ -308,10 +294,7 @@ void RecordsView::refreshFilters()
 {
     for (std::size_t i = 0; i < std::size(levels); ++i)
         setItems(filters_[i], presenter_.filterTitles(levels[i]), presenter_.filterIndex(levels[i]));
-    const QSignalBlocker quietMarked(onlyMarked_);
-    const QSignalBlocker quietArchived(hideArchived_);
-    onlyMarked_->setChecked(presenter_.onlyMarkedBox());
-    hideArchived_->setChecked(presenter_.hideArchivedBox());
+    ViewControls::showBoxes(boxes_, presenter_);
     if (const std::optional<RecordsPeriod> &period = presenter_.period()) {
         filterStart_->setTimestamp(period->start());
         filterStop_->setTimestamp(period->stop());

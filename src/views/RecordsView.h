@@ -1,10 +1,11 @@
 #pragma once
 
 #include "util/Result.h"
-
-#include <cstddef>
+#include "views/ViewControls.h"
 
 #include <QWidget>
+
+#include <cstddef>
 
 class QCheckBox;
 class QComboBox;
@@ -63,8 +64,7 @@ private:
     RecordFormPresenter &form_;
     RecordsTableModel *model_ = nullptr;
     QComboBox *filters_[3] = {};
-    QCheckBox *onlyMarked_ = nullptr;
-    QCheckBox *hideArchived_ = nullptr;
+    ViewControls::Boxes boxes_{};
     QComboBox *sort_ = nullptr;
     DateTimeField *filterStart_ = nullptr;
     DateTimeField *filterStop_ = nullptr;

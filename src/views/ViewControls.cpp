@@ -139,6 +139,9 @@ QComboBox *labelledDropdown(
 {
     QWidget *parent = row->parentWidget();
     auto *dropdown = named(new QComboBox(parent), title);
+    // Long names shorten rather than widen the window past a small screen.
+    dropdown->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    dropdown->setMinimumContentsLength(8);
     auto *label = new QLabel(title, parent);
     label->setBuddy(dropdown);
     QObject::connect(dropdown, &QComboBox::activated, dropdown, chosen);

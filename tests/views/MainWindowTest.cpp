@@ -149,10 +149,11 @@ std::vector<QWidget *> controlsOf(QWidget *root)
     std::vector<QWidget *> controls;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         // Qt's own parts (the menu bar's overflow button), scroll bars, which scroll with keys
-        // through their area, and a table's headers and corner, reached through the table, are not
-        // controls of their own.
+        // through their area, a table's headers and corner, reached through the table, and a
+        // dropdown's list, a popup of its own opened from the dropdown, are not controls of their own.
         if (widget->objectName().startsWith(QStringLiteral("qt_")) || widget->inherits("QScrollBar")
-            || widget->inherits("QHeaderView") || widget->inherits("QTableCornerButton"))
+            || widget->inherits("QHeaderView") || widget->inherits("QTableCornerButton")
+            || widget->window() != root->window())
             continue;
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSlider *>(widget)
             || widget->inherits("QLineEdit") || widget->inherits("QComboBox")

@@ -305,11 +305,12 @@ TEST_F(RecordsViewTest, TabLeavesTheListAndTheArrowKeysMoveBetweenRows)
     EXPECT_EQ(presenter.selectedRecord(), first);
 }
 
-// Each control of the form is labelled by its row, as a screen reader announces it; a running
-// record has neither a stop field nor its label.
-TEST_F(RecordsViewTest, EachFormControlIsLabelledByItsRowAndARunningRecordShowsNoStop)
+// Each dropdown of the filter bar and each control of the form is labelled by the text shown beside
+// it, as a screen reader announces it; a running record has neither a stop field nor its label.
+TEST_F(RecordsViewTest, EachControlIsLabelledByItsVisibleLabelAndARunningRecordShowsNoStop)
 {
-    for (const char *key : {"CSV_EXPORT_SPALTE_AUFTRAG", "CSV_EXPORT_SPALTE_AUFGABE",
+    for (const char *key : {"RECORDS_FILTER_CLIENT", "RECORDS_FILTER_JOB", "RECORDS_FILTER_TASK",
+             "RECORDS_SORT", "CSV_EXPORT_SPALTE_AUFTRAG", "CSV_EXPORT_SPALTE_AUFGABE",
              "CSV_EXPORT_SPALTE_STUNDENSATZ", "RECORDS_SURCHARGE", "RECORDS_SURCHARGE_TYPE",
              "RECORDS_DEDUCTION", "RECORDS_DEDUCTION_TYPE", "CSV_EXPORT_SPALTE_NOTIZ"}) {
         SCOPED_TRACE(key);
