@@ -151,6 +151,14 @@ void BM_LookupByIdentifier(benchmark::State &state)
         benchmark::DoNotOptimize(OLMCoreDataFacade::eintragZuUUID(s.lastIdentifier, *s.context));
 }
 
+// The exact lookup of a command URL's record.
+void BM_LookupExactIdentifier(benchmark::State &state)
+{
+    Store &s = store();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OLMCoreDataFacade::eintragMitUUID(s.lastIdentifier, *s.context));
+}
+
 } // namespace
 
 BENCHMARK(BM_LastFiveDaysRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -159,5 +167,6 @@ BENCHMARK(BM_FiveDaysThroughPredicate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthDayMarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupByIdentifier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupExactIdentifier)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -169,12 +169,22 @@ OLEintrag *eintragZuUUID(const QString &identifier, ObjectContext &context)
     return found.empty() ? nullptr : found.front();
 }
 
+// Identifiers are compared as they stand, letter case aside: no folding of accents, no search for a
+// part, which the lookup of a command URL's record needs on every click.
 OLEintrag *eintragMitUUID(const QString &identifier, ObjectContext &context)
 {
-    for (OLEintrag *record : recordsWhoseIdentifierContains(identifier, context))
-        if (record->uniqueIdentifier().compare(identifier, Qt::CaseInsensitive) == 0)
+    if (identifier.isEmpty())
+        return nullptr;
+    OLEintrag *caseless = nullptr;
+    for (ManagedObject *object : context.fetch(OLEintrag::entityName)) {
+        auto *record = static_cast<OLEintrag *>(object);
+        const QString own = record->uniqueIdentifier();
+        if (own == identifier)
             return record;
-    return nullptr;
+        if (!caseless && own.compare(identifier, Qt::CaseInsensitive) == 0)
+            caseless = record;
+    }
+    return caseless;
 }
 
 } // namespace OLMCoreDataFacade

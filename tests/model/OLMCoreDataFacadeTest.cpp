@@ -243,7 +243,7 @@ TEST_F(Facade, SummariesOfADayAreItsRecordsRowsInStartOrder)
     EXPECT_EQ(runningRow[9], QStringLiteral("ACME"));
 }
 
-TEST_F(Facade, RecordLookupMatchesAnyPartOfTheIdentifierButNotTheEmptyText)
+TEST_F(Facade, RecordLookupMatchesAnyPartOfTheIdentifierAndTheExactOneTheWholeButNeitherTheEmptyText)
 {
     OLEintrag *first
         = labelled(QStringLiteral("3f2a9c1e-0000-4000-8000-aaaaaaaaaaaa"), localTime(2024, 5, 3));
@@ -261,6 +261,18 @@ TEST_F(Facade, RecordLookupMatchesAnyPartOfTheIdentifierButNotTheEmptyText)
     for (const auto &[identifier, expected] : cases) {
         SCOPED_TRACE(identifier.toStdString());
         EXPECT_EQ(eintragZuUUID(identifier, *context), expected);
+    }
+
+    // The exact lookup of a command URL takes the whole identifier alone, letter case aside.
+    const std::pair<QString, OLEintrag *> exact[] = {
+        {QStringLiteral("7b41d2f0-1111-4111-9111-bbbbbbbbbbbb"), second},
+        {QStringLiteral("3F2A9C1E-0000-4000-8000-AAAAAAAAAAAA"), first},
+        {QStringLiteral("4111-9111"), nullptr},
+        {QString(), nullptr},
+    };
+    for (const auto &[identifier, expected] : exact) {
+        SCOPED_TRACE(identifier.toStdString());
+        EXPECT_EQ(eintragMitUUID(identifier, *context), expected);
     }
 }
 
