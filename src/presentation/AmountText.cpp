@@ -1,5 +1,6 @@
 #include "presentation/AmountText.h"
 
+#include "model/OLBillableEntity.h"
 #include "util/DecimalFormatting.h"
 #include "util/Localization.h"
 
@@ -22,6 +23,32 @@ Result<std::optional<Decimal>> parsed(const QString &text)
         Localization::text("FORM_ERROR_NOT_A_NUMBER")
             .arg(trimmed, decimalNumberToString(Decimal::fromDouble(12.5))),
         {}, nullptr};
+}
+
+std::optional<Decimal> of(const OLBillableEntity &object, Billable amount)
+{
+    switch (amount) {
+    case Billable::rate:
+        return object.stundensatz();
+    case Billable::surcharge:
+        return object.zuschlag();
+    case Billable::deduction:
+        break;
+    }
+    return object.abzug();
+}
+
+void set(OLBillableEntity &object, Billable amount, const std::optional<Decimal> &value)
+{
+    switch (amount) {
+    case Billable::rate:
+        return object.setStundensatz(value);
+    case Billable::surcharge:
+        return object.setZuschlag(value);
+    case Billable::deduction:
+        break;
+    }
+    object.setAbzug(value);
 }
 
 } // namespace AmountText

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class OLBillableEntity;
+
 // The amount fields of the forms (rate, surcharge, deduction, budget): what they show and what
 // they take. One reading for the record form and the clients, jobs and tasks forms.
 namespace AmountText {
@@ -19,5 +21,11 @@ QString shown(const std::optional<Decimal> &amount);
 // anything else is refused with the forms' message ("FORM_ERROR_NOT_A_NUMBER"), which quotes the
 // text and gives an example.
 Result<std::optional<Decimal>> parsed(const QString &text);
+
+// The amounts a record and every level have, in the forms' order; the setters write the object's
+// own value.
+enum class Billable { rate, surcharge, deduction };
+std::optional<Decimal> of(const OLBillableEntity &object, Billable amount);
+void set(OLBillableEntity &object, Billable amount, const std::optional<Decimal> &value);
 
 } // namespace AmountText

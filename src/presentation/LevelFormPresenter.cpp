@@ -117,21 +117,16 @@ Status LevelFormPresenter::parentChosenByUser(const Item &item)
     return success();
 }
 
+static_assert(int(LevelFormPresenter::Amount::rate) == int(AmountText::Billable::rate)
+    && int(LevelFormPresenter::Amount::deduction) == int(AmountText::Billable::deduction));
+
 QString LevelFormPresenter::amountText(Amount amount) const
 {
     if (!entity_)
         return {};
-    switch (amount) {
-    case Amount::rate:
-        return AmountText::shown(entity_->stundensatz());
-    case Amount::surcharge:
-        return AmountText::shown(entity_->zuschlag());
-    case Amount::deduction:
-        return AmountText::shown(entity_->abzug());
-    case Amount::budget:
-        break;
-    }
-    return AmountText::shown(entity_->budget());
+    return AmountText::shown(amount == Amount::budget
+            ? entity_->budget()
+            : AmountText::of(*entity_, AmountText::Billable(int(amount))));
 }
 
 Status LevelFormPresenter::amountEditedByUser(Amount amount, const QString &text)
@@ -141,21 +136,10 @@ Status LevelFormPresenter::amountEditedByUser(Amount amount, const QString &text
     Result<std::optional<Decimal>> parsed = AmountText::parsed(text);
     if (!parsed)
         return parsed.error();
-    const std::optional<Decimal> &value = parsed.value();
-    switch (amount) {
-    case Amount::rate:
-        entity_->setStundensatz(value);
-        break;
-    case Amount::surcharge:
-        entity_->setZuschlag(value);
-        break;
-    case Amount::deduction:
-        entity_->setAbzug(value);
-        break;
-    case Amount::budget:
-        entity_->setBudget(value);
-        break;
-    }
+    if (amount == Amount::budget)
+        entity_->setBudget(parsed.value());
+    else
+        AmountText::set(*entity_, AmountText::Billable(int(amount)), parsed.value());
     return save();
 }
 

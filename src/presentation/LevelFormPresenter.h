@@ -23,6 +23,7 @@ public:
     // An item of the parent dropdown: the entity itself, never its name (of two clients named
     // "Acme" each is its own item). The last item, with no object, means no parent.
     using Item = RecordFormPresenter::Item;
+    // The first three in the order of AmountText::Billable.
     enum class Amount { rate, surcharge, deduction, budget };
 
     explicit LevelFormPresenter(OLBenutzerEinstellungen &settings, QString storePath = {});

@@ -125,13 +125,14 @@ Status RecordFormPresenter::taskChosenByUser(const Item &item)
     return record_->setGewaehlteAufgabe(static_cast<OLAufgabe *>(item.object));
 }
 
+static_assert(int(RecordFormPresenter::Amount::rate) == int(AmountText::Billable::rate)
+    && int(RecordFormPresenter::Amount::deduction) == int(AmountText::Billable::deduction));
+
 QString RecordFormPresenter::amountText(Amount amount) const
 {
     if (!record_)
         return {};
-    return AmountText::shown(amount == Amount::rate ? record_->stundensatz()
-            : amount == Amount::surcharge           ? record_->zuschlag()
-                                                    : record_->abzug());
+    return AmountText::shown(AmountText::of(*record_, AmountText::Billable(int(amount))));
 }
 
 QString RecordFormPresenter::inheritedHint(Amount amount) const
@@ -151,18 +152,7 @@ Status RecordFormPresenter::amountEditedByUser(Amount amount, const QString &tex
     Result<std::optional<Decimal>> parsed = AmountText::parsed(text);
     if (!parsed)
         return parsed.error();
-    const std::optional<Decimal> &value = parsed.value();
-    switch (amount) {
-    case Amount::rate:
-        record_->setStundensatz(value);
-        break;
-    case Amount::surcharge:
-        record_->setZuschlag(value);
-        break;
-    case Amount::deduction:
-        record_->setAbzug(value);
-        break;
-    }
+    AmountText::set(*record_, AmountText::Billable(int(amount)), parsed.value());
     return save();
 }
 

@@ -22,6 +22,7 @@ public:
         QString title;
         ManagedObject *object = nullptr; // none: the last item, no job or no task
     };
+    // In the order of AmountText::Billable.
     enum class Amount { rate, surcharge, deduction };
 
     // A failed save is told in the terms of the store file at `storePath` (StoreErrors::fromSqlite).
