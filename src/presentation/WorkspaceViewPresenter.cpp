@@ -73,6 +73,7 @@ bool WorkspaceViewPresenter::commitEditing()
 void WorkspaceViewPresenter::toggleHelpLayer()
 {
     helpLayerShown_ = !helpLayerShown_;
+    tellLayersChanged();
     tellView();
 }
 

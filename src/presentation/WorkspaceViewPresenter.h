@@ -62,7 +62,7 @@ public:
 
     bool hasHelpLayer() const override { return true; }
     void toggleHelpLayer() override;
-    bool helpLayerShown() const { return helpLayerShown_; }
+    bool helpLayerShown() const override { return helpLayerShown_; }
 
     // Which of the two panels beside the list is shown.
     enum class DisplayPanel { form, nothingSelected };
