@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDir>
 #include <QPalette>
+#include <QPixmap>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QWidget>
@@ -38,28 +39,54 @@ inline QPalette darkPalette()
     return palette;
 }
 
-// The Fusion style, and the folder named on the command line, made when missing; none (and the
-// usage told) without one.
-inline std::optional<QString> pictureFolder(int argc, char **argv, const char *program)
+// What the command line asks for: the documentation's pictures in a folder, or with --welcome the
+// pictures of the welcome layer's pages.
+struct PictureRequest {
+    QString folder;
+    bool welcome;
+};
+
+// The Fusion style, and the request of the command line with its folder made when missing; none
+// (and the usage told) when the command line is not one.
+inline std::optional<PictureRequest> pictureRequest(int argc, char **argv, const char *program)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", program);
+    const bool welcome = argc == 3 && QLatin1String(argv[1]) == QLatin1String("--welcome");
+    if (argc != 2 && !welcome) {
+        std::fprintf(stderr, "usage: %s [--welcome] FOLDER\n", program);
         return std::nullopt;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
     QDir().mkpath(folder);
-    return folder;
+    return PictureRequest{folder, welcome};
 }
 
-// The widget's picture in the folder; its path on standard output, or the failure on standard error.
-inline bool savePicture(QWidget *subject, const QString &folder, const char *file, const char *program)
+// The picture in the folder; its path on standard output, or the failure on standard error.
+inline bool savePixmap(const QPixmap &picture, const QString &folder, const char *file, const char *program)
 {
     const QString path = QDir(folder).filePath(QString::fromLatin1(file));
-    if (!subject || !subject->grab().save(path)) {
+    if (picture.isNull() || !picture.save(path)) {
         std::fprintf(stderr, "%s: cannot write %s\n", program, qPrintable(path));
         return false;
     }
     QTextStream(stdout) << path << '\n';
     return true;
+}
+
+// The widget's picture in the folder.
+inline bool savePicture(QWidget *subject, const QString &folder, const char *file, const char *program)
+{
+    return savePixmap(subject ? subject->grab() : QPixmap(), folder, file, program);
+}
+
+// The width of the welcome layer's pictures; what is drawn larger is scaled down to it.
+inline constexpr int welcomePictureWidth = 560;
+
+inline bool saveWelcomePicture(
+    const QPixmap &drawn, const QString &folder, const char *file, const char *program)
+{
+    return savePixmap(drawn.width() > welcomePictureWidth
+            ? drawn.scaledToWidth(welcomePictureWidth, Qt::SmoothTransformation)
+            : drawn,
+        folder, file, program);
 }

@@ -1,8 +1,10 @@
 // chronell-tray-screenshots: the pictures of the widget (light and dark palette) and of the
 // helper's menu for docs/screenshots, drawn by their own code over a publication written here.
+// With --welcome, the welcome layer's picture of them instead (resources/welcome/companions.png).
 // Run by scripts/screenshots under a virtual display.
 #include "ScreenshotSupport.h"
 #include "helper/HelperMenu.h"
+#include "helper/HelperTray.h"
 #include "shared/TextTable.h"
 #include "shared/UrlOpener.h"
 #include "widget/WidgetPresenter.h"
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -54,15 +57,31 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// The welcome layer's picture: a desktop with a dark panel, the helper's menu open under its icon at
+// the right and the widget at the lower left, each drawn as it is.
+QPixmap companions(const QPixmap &widget, const QPixmap &menu)
+{
+    constexpr int panel = 26, margin = 16;
+    QPixmap desktop(welcomePictureWidth, panel + menu.height() + widget.height() + 2 * margin);
+    desktop.fill(QColor(74, 88, 106));
+    QPainter painter(&desktop);
+    painter.fillRect(0, 0, desktop.width(), panel, QColor(30, 31, 35));
+    const int menuLeft = desktop.width() - menu.width() - margin;
+    painter.drawPixmap(menuLeft + 4, 3, HelperTray::iconFor(true).pixmap(20, 20));
+    painter.drawPixmap(menuLeft, panel, menu);
+    painter.drawPixmap(margin, desktop.height() - widget.height() - margin, widget);
+    return desktop;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QString> pictures = pictureFolder(argc, argv, "chronell-tray-screenshots");
-    if (!pictures)
+    const std::optional<PictureRequest> request = pictureRequest(argc, argv, "chronell-tray-screenshots");
+    if (!request)
         return 2;
-    const QString folder = *pictures;
+    const QString folder = request->folder;
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("published.json"));
     QFile file(path);
@@ -73,6 +92,7 @@ int main(int argc, char **argv)
     const TextTable texts;
     NoDesktop desktop;
     bool written = true;
+    QPixmap lightWidget;
     for (const auto &[dark, name] :
         {std::pair{false, "widget-light.png"}, std::pair{true, "widget-dark.png"}}) {
         QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
@@ -80,7 +100,10 @@ int main(int argc, char **argv)
         WidgetWindow window(presenter, texts, home.filePath(QStringLiteral("widget.conf")));
         window.show();
         settle();
-        written = savePicture(&window, folder, name, "chronell-tray-screenshots") && written;
+        if (!dark)
+            lightWidget = window.grab();
+        if (!request->welcome)
+            written = savePicture(&window, folder, name, "chronell-tray-screenshots") && written;
     }
 
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -89,6 +112,11 @@ int main(int argc, char **argv)
         menu, texts, [](const QString &) {}, [] {});
     menu.popup(QPoint(40, 40));
     settle();
+    if (request->welcome)
+        return saveWelcomePicture(companions(lightWidget, menu.grab()), folder, "companions.png",
+                   "chronell-tray-screenshots")
+            ? 0
+            : 1;
     written = savePicture(&menu, folder, "helper-menu.png", "chronell-tray-screenshots") && written;
     return written ? 0 : 1;
 }

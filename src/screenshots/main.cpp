@@ -1,8 +1,8 @@
 // Pictures of the main window for the documentation: the window over a small store, in a light and
-// a dark palette and two app colours, the export view, the clients, jobs and tasks views, and the
-// settings view alone. Run by
-// scripts/screenshots under a virtual display with a temporary home; writes PNG files into the folder it is
-// given.
+// a dark palette and two app colours, the export view, the clients, jobs and tasks views, the
+// settings view alone, and the welcome layer in both palettes and in German. With --welcome, the
+// pictures of the welcome layer's pages instead (resources/welcome). Run by scripts/screenshots
+// under a virtual display with a temporary home; writes PNG files into the folder it is given.
 
 #include "ScreenshotSupport.h"
 #include "app/EngineSyncOperations.h"
@@ -23,6 +23,7 @@
 #include "store/StoreLocation.h"
 #include "store/StoreOpening.h"
 #include "util/Clock.h"
+#include "util/UserLocale.h"
 #include "views/ChronellComposition.h"
 #include "views/SaveFailureBanner.h"
 
@@ -98,22 +99,41 @@ struct Shot {
     bool settingsViewOnly;
     int tag; // the bar button chosen before the picture; -1 for the view the window opens on
     const char *select = nullptr; // the entity a clients, jobs or tasks view shows, by name
+    bool welcome = false; // the calendar's welcome layer, as Help > Welcome shows it
+    const char *locale = nullptr; // a language other than the run's
 };
 
-// The window as the program composes it; its dialogs are scripted, as nothing may wait for a click.
-bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenutzerEinstellungen &settings,
-    SyncController &sync, Dialogs &dialogs)
+// The calendar's page when it has a welcome layer.
+WorkspacePage *welcomingPage(MainWindow &window)
 {
+    WorkspacePage *calendar = window.buttonBarPresenter().pageAt(WorkspaceTab::calendar);
+    return calendar && calendar->hasWelcomeLayer() ? calendar : nullptr;
+}
+
+// The window as the program composes it; its dialogs are scripted, as nothing may wait for a click.
+// It opens at the size it first has on the screen (scripts/screenshots: 1366x768) unless `size`
+// says another.
+QPixmap draw(const Shot &shot, ApplicationHost &host, OLBenutzerEinstellungen &settings, SyncController &sync,
+    Dialogs &dialogs, QSize size = {})
+{
+    const QString runLocale = UserLocale::name();
+    if (shot.locale)
+        UserLocale::set(QString::fromLatin1(shot.locale));
     QApplication::setPalette(shot.dark ? darkPalette() : QApplication::style()->standardPalette());
     settings.setBackgroundColor(shot.appColor);
     NoSaveFailures saveFailures;
-    // At the size the window first opens with on the screen (scripts/screenshots: 1366x768).
     DesktopUrlOpener urlOpener;
     ChronellComposition program(host, settings, sync, saveFailures, dialogs, urlOpener);
     MainWindow &window = program.window();
     window.show();
+    if (size.isValid())
+        window.resize(size);
     if (shot.tag >= 0)
         window.buttonBarPresenter().selectTab(shot.tag);
+    if (WorkspacePage *calendar = welcomingPage(window); calendar && shot.welcome) {
+        window.buttonBarPresenter().selectTab(BarTag::calendar);
+        calendar->showWelcomeLayer();
+    }
     if (auto *levels = dynamic_cast<LevelViewPresenter *>(window.buttonBarPresenter().currentPage());
         levels && shot.select)
         for (ManagedObject *listed : levels->list().arrangedObjects())
@@ -124,7 +144,18 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QWidget *subject
         = shot.settingsViewOnly ? window.findChild<QWidget *>(QStringLiteral("settingsView")) : &window;
-    return savePicture(subject, folder, shot.file, "chronell-screenshots");
+    const QPixmap picture = subject ? subject->grab() : QPixmap();
+    UserLocale::set(runLocale);
+    return picture;
+}
+
+bool hasCalendarWelcome(
+    ApplicationHost &host, OLBenutzerEinstellungen &settings, SyncController &sync, Dialogs &dialogs)
+{
+    NoSaveFailures saveFailures;
+    DesktopUrlOpener urlOpener;
+    ChronellComposition program(host, settings, sync, saveFailures, dialogs, urlOpener);
+    return welcomingPage(program.window()) != nullptr;
 }
 
 } // namespace
@@ -132,10 +163,10 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QString> pictures = pictureFolder(argc, argv, "chronell-screenshots");
-    if (!pictures)
+    const std::optional<PictureRequest> request = pictureRequest(argc, argv, "chronell-screenshots");
+    if (!request)
         return 2;
-    const QString folder = *pictures;
+    const QString folder = request->folder;
 
     Result<std::unique_ptr<ObjectContext>> opened = StoreOpening::openContext(chronellEntities());
     if (!opened) {
@@ -155,6 +186,8 @@ int main(int argc, char **argv)
     QDir().mkpath(syncFolder);
     SyncPlace{SyncPlace::Kind::folder, syncFolder, {}}.storeIn(settings);
     settings.setVerwendeiCloudSync(true);
+    // A user past the first starts: the views show without the layers of the first starts.
+    settings.setAnzahlAppStarts(10);
     ScriptedDialogs dialogs;
     ShellSyncController sync(&OLBenutzerEinstellungen::sharedInstance, dialogs, &EngineSyncOperations::make);
     sync.setupSynchronisation(host.mainContext(), host.dataFolder());
@@ -172,9 +205,43 @@ int main(int argc, char **argv)
         {"charts-view.png", false, 33, false, BarTag::charts},
         {"charts-view-dark.png", true, 43, false, BarTag::charts},
     };
-    for (const Shot &shot : shots)
-        if (!take(shot, folder, host, settings, sync, dialogs))
-            return 1;
+    const Shot welcomeShots[] = {
+        {"welcome-light.png", false, 43, false, -1, nullptr, true},
+        {"welcome-dark.png", true, 63, false, -1, nullptr, true},
+        {"welcome-de.png", false, 43, false, -1, nullptr, true, "de_DE"},
+    };
+    // The pages of the welcome layer show the window drawn at twice their width. The first shows
+    // the view the window opens on: the calendar.
+    const Shot pagePictures[] = {
+        {"calendar.png", false, 43, false, -1},
+        {"records.png", false, 43, false, BarTag::records},
+        {"levels.png", false, 43, false, BarTag::jobs, "Website"},
+        {"charts.png", false, 43, false, BarTag::charts},
+        {"exports.png", false, 43, false, BarTag::exportView},
+        {"sync.png", false, 43, false, BarTag::settings},
+    };
+    bool written = true;
+    if (request->welcome) {
+        for (const Shot &shot : pagePictures)
+            written = written
+                && saveWelcomePicture(
+                    draw(shot, host, settings, sync, dialogs, QSize(2 * welcomePictureWidth, 660)), folder,
+                    shot.file, "chronell-screenshots");
+    } else {
+        for (const Shot &shot : shots)
+            written = written
+                && savePixmap(
+                    draw(shot, host, settings, sync, dialogs), folder, shot.file, "chronell-screenshots");
+        if (hasCalendarWelcome(host, settings, sync, dialogs)) {
+            for (const Shot &shot : welcomeShots)
+                written = written
+                    && savePixmap(
+                        draw(shot, host, settings, sync, dialogs), folder, shot.file, "chronell-screenshots");
+        } else {
+            std::fprintf(
+                stderr, "chronell-screenshots: no calendar with a welcome layer, so no welcome pictures\n");
+        }
+    }
     sync.tearDown();
-    return 0;
+    return written ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "views/ButtonBar.h"
 #include "views/IconLibrary.h"
 #include "views/SaveFailureBanner.h"
+#include "views/WelcomeLayer.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -72,6 +74,12 @@ MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings,
     row->addWidget(stack_, 1);
     column->addLayout(row, 1);
     setCentralWidget(central);
+    // Close and Escape ask the page that shows the layer to hide it.
+    welcome_ = new WelcomeLayer(stack_, [this] {
+        if (WorkspacePage *page = bar_.currentPage())
+            page->hideWelcomeLayer();
+        followLayers();
+    });
 
     bar_.setSelectionObserver([this] { followSelection(); });
     bar_.setColorObserver([this] { barView_->refresh(); });
@@ -90,6 +98,11 @@ void MainWindow::addView(WorkspaceTab tab, QWidget *view, WorkspacePage &page)
     views_[tab] = view;
     stack_->addWidget(view);
     bar_.addPage(tab, page);
+    // A page may outlive the window.
+    page.setLayerObserver([window = QPointer<MainWindow>(this)] {
+        if (window)
+            window->followLayers();
+    });
     // Until the window is shown it opens where records are made (ButtonBarPresenter::start); once
     // shown, a new view does not take the user elsewhere.
     if (!isVisible())
@@ -196,6 +209,17 @@ void MainWindow::followSelection()
     }
     if (helpAction_)
         helpAction_->setEnabled(bar.helpAvailableNow());
+    followLayers();
+}
+
+// The one place that shows the welcome layer: over the view shown, while its page says so.
+void MainWindow::followLayers()
+{
+    WorkspacePage *page = bar_.currentPage();
+    if (page && page->welcomeLayerShown() && stack_->currentWidget())
+        welcome_->cover(stack_->currentWidget());
+    else
+        welcome_->uncover();
 }
 
 void MainWindow::bringToFront()

@@ -19,6 +19,7 @@ class QStackedWidget;
 class RecordsExportPresenter;
 class SaveFailureBanner;
 class SaveFailureSource;
+class WelcomeLayer;
 
 // The main window: the button bar at the left, the stack of views beside it, the File, View and
 // Help menus, the save-failure banner above. Views that exist register by their tab; the bar and
@@ -60,6 +61,7 @@ private:
     void buildMenus();
     QAction *addAction(QMenu *menu, const char *textKey, int tag, const std::function<void()> &run);
     void followSelection();
+    void followLayers();
     void followAppearance();
     QString geometryFile() const;
     void saveGeometry() const;
@@ -73,6 +75,7 @@ private:
     ButtonBar *barView_ = nullptr;
     QStackedWidget *stack_ = nullptr;
     SaveFailureBanner *banner_ = nullptr;
+    WelcomeLayer *welcome_ = nullptr;
     std::map<WorkspaceTab, QWidget *> views_;
     QActionGroup *viewActions_ = nullptr;
     QAction *newInViewAction_ = nullptr;

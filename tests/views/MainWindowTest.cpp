@@ -11,6 +11,7 @@
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/ColorSet.h"
 #include "presentation/LevelViewPresenter.h"
+#include "presentation/WelcomePages.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "settings/OLSharedUserData.h"
 #include "settings/SyncPlace.h"
@@ -46,6 +47,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -705,3 +708,176 @@ TEST_F(MainWindowTest, ANewRecordByUrlComesFromTheRecordsViewWhileThereIsNoCalen
     EXPECT_FALSE(host.context->hasChanges()) << "saved";
     EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::records);
 }
+
+namespace {
+
+// The calendar's part in the welcome layer as its presenter plays it: shown or not, and the window
+// told of every change.
+class FakeWelcomePage final : public WorkspacePage {
+public:
+    bool hasWelcomeLayer() const override { return true; }
+    bool welcomeLayerShown() const override { return shown; }
+    void showWelcomeLayer() override { say(true); }
+    void hideWelcomeLayer() override
+    {
+        ++hideRequests;
+        say(false);
+    }
+    void say(bool show)
+    {
+        shown = show;
+        tellLayersChanged();
+    }
+    bool shown = false;
+    int hideRequests = 0;
+};
+
+class WelcomeLayerTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        calendarView = new QWidget;
+        field = new QLineEdit(calendarView);
+        field->setAccessibleName(QStringLiteral("note"));
+        window->addView(WorkspaceTab::calendar, calendarView, page);
+        window->buttonBarPresenter().start();
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void showWelcome() const
+    {
+        QAction *welcome = menuAction("MENU_HELP", Localization::text("MENU_WELCOME"));
+        ASSERT_TRUE(welcome);
+        welcome->trigger();
+    }
+    QWidget *layer() const { return child<QWidget>("welcomeLayer"); }
+    QWidget *focused() const { return QApplication::focusWidget(); }
+    int pageShown() const
+    {
+        const QString indicator = child<QLabel>("welcomePageIndicator")->text();
+        for (int page = 1; page <= int(WelcomePages::count); ++page)
+            if (indicator == QStringLiteral("Page %1 of 7").arg(page))
+                return page;
+        return 0;
+    }
+
+    FakeWelcomePage page;
+    QWidget *calendarView = nullptr;
+    QLineEdit *field = nullptr;
+};
+
+TEST_F(WelcomeLayerTest, TheWindowShowsTheLayerOverTheViewWhileItsPageSaysSo)
+{
+    auto *stack = child<QStackedWidget>("tabContainer");
+    EXPECT_TRUE(layer()->isHidden());
+    showWelcome();
+    ASSERT_TRUE(layer()->isVisible());
+    EXPECT_EQ(layer()->geometry(), stack->rect().adjusted(10, 10, -10, -10));
+    EXPECT_FALSE(calendarView->isEnabled()) << "the view beneath is out of reach";
+    window->resize(window->size() + QSize(60, 40));
+    EXPECT_EQ(layer()->geometry(), stack->rect().adjusted(10, 10, -10, -10))
+        << "it follows the window's size";
+
+    // The bar keeps working: another view shows without the layer, and the calendar again with it.
+    auto *bar = window->findChild<ButtonBar *>();
+    QTest::mouseClick(bar->button(BarTag::clients), Qt::LeftButton);
+    EXPECT_TRUE(layer()->isHidden());
+    EXPECT_TRUE(calendarView->isEnabled());
+    QTest::mouseClick(bar->button(BarTag::calendar), Qt::LeftButton);
+    EXPECT_TRUE(layer()->isVisible());
+    EXPECT_EQ(stack->currentWidget(), calendarView);
+
+    page.say(false);
+    EXPECT_TRUE(layer()->isHidden()) << "the page hid it itself";
+    EXPECT_TRUE(calendarView->isEnabled());
+    EXPECT_EQ(page.hideRequests, 0);
+}
+
+TEST_F(WelcomeLayerTest, CloseAsksThePageAndGivesTheFocusBack)
+{
+    field->setFocus();
+    showWelcome();
+    EXPECT_TRUE(layer()->isAncestorOf(focused())) << "it takes the focus";
+    QTest::mouseClick(child<QPushButton>("welcomeNext"), Qt::LeftButton);
+    EXPECT_EQ(pageShown(), 2);
+
+    QTest::mouseClick(child<QPushButton>("welcomeClose"), Qt::LeftButton);
+    EXPECT_EQ(page.hideRequests, 1);
+    EXPECT_TRUE(layer()->isHidden());
+    EXPECT_TRUE(calendarView->isEnabled());
+    EXPECT_EQ(focused(), field);
+    showWelcome();
+    EXPECT_EQ(pageShown(), 1) << "shown again, it starts at the first page";
+}
+
+TEST_F(WelcomeLayerTest, KeysStepThePagesAndEscapeCloses)
+{
+    const struct {
+        const char *name;
+        std::vector<Qt::Key> keys;
+        int page;
+    } cases[] = {
+        {"right", {Qt::Key_Right}, 2},
+        {"pageDown", {Qt::Key_PageDown, Qt::Key_PageDown}, 3},
+        {"leftAfterRight", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, 2},
+        {"pageUpAfterRight", {Qt::Key_Right, Qt::Key_PageUp}, 1},
+        {"leftOnTheFirstStays", {Qt::Key_Left}, 1},
+        {"rightOnTheLastStays", std::vector<Qt::Key>(9, Qt::Key_Right), 7},
+    };
+    int closed = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        showWelcome();
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(focused(), key);
+        EXPECT_EQ(pageShown(), c.page);
+        EXPECT_EQ(child<QLabel>("welcomeTitle")->text(),
+            Localization::text(WelcomePages::pages()[std::size_t(c.page - 1)].titleKey));
+        EXPECT_TRUE(layer()->isAncestorOf(focused()));
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        EXPECT_EQ(page.hideRequests, ++closed);
+        EXPECT_TRUE(layer()->isHidden());
+    }
+}
+
+TEST_F(WelcomeLayerTest, ControlsAreNamedAndTabRunsThroughTheLayerAndTheBarOnly)
+{
+    showWelcome();
+    QTest::mouseClick(child<QPushButton>("welcomeNext"), Qt::LeftButton);
+    const auto *picture = child<QLabel>("welcomePicture");
+    EXPECT_EQ(picture->accessibleName(), Localization::text(WelcomePages::pages()[1].titleKey));
+    EXPECT_EQ(
+        picture->accessibleDescription(), Localization::text(WelcomePages::pages()[1].pictureDescriptionKey));
+    const std::vector<QPushButton *> buttons{child<QPushButton>("welcomeBack"),
+        child<QPushButton>("welcomeNext"), child<QPushButton>("welcomeClose")};
+    for (QPushButton *button : buttons) {
+        EXPECT_FALSE(button->text().isEmpty());
+        EXPECT_EQ(button->accessibleName(), button->text());
+    }
+
+    auto *bar = window->findChild<ButtonBar *>();
+    QWidget *start = focused();
+    ASSERT_TRUE(layer()->isAncestorOf(start));
+    std::set<QWidget *> reached{start};
+    for (int step = 0; step < 60; ++step) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        if (focused() == start)
+            break;
+        reached.insert(focused());
+        EXPECT_TRUE(layer()->isAncestorOf(focused()) || bar->isAncestorOf(focused()))
+            << focused()->objectName().toStdString();
+    }
+    EXPECT_EQ(focused(), start) << "round again";
+    for (QPushButton *button : buttons)
+        EXPECT_TRUE(reached.count(button)) << button->objectName().toStdString();
+}
+
+TEST(WelcomePictures, EveryPageHasItsPictureInTheProgram)
+{
+    WelcomePages pages;
+    for (std::size_t page = 0; page < WelcomePages::count; ++page, pages.next())
+        EXPECT_FALSE(QPixmap(pages.picturePath()).isNull()) << pages.shown().picture;
+}
+
+} // namespace
