@@ -3,6 +3,8 @@
 #include "util/Localization.h"
 #include "util/UserLocale.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
