@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int inset = 10;
+constexpr int readableWidth = 420;
 
 // The page's picture, shrunk with the layer and never grown, in its proportions. A label, so that
 // assistive technology reads it as a graphic with its name and description.
@@ -33,10 +34,13 @@ protected:
         const QSize drawn = picture.deviceIndependentSize().toSize();
         const QSize size
             = drawn.boundedTo(room.size()) == drawn ? drawn : drawn.scaled(room.size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint(room.x() + (room.width() - size.width()) / 2, room.y()), size);
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(
-            QRect(QPoint(room.x() + (room.width() - size.width()) / 2, room.y()), size), picture);
+        painter.drawPixmap(target, picture);
+        // A hairline, so that a light window in the picture stands apart from the layer.
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(target.adjusted(0, 0, -1, -1));
     }
 };
 
@@ -88,15 +92,21 @@ WelcomeLayer::WelcomeLayer(QWidget *area, std::function<void()> close)
     connect(next_, &QPushButton::clicked, this, &WelcomeLayer::stepNext);
     connect(closeButton_, &QPushButton::clicked, this, &WelcomeLayer::closeByUser);
 
+    // Lines of a length that reads well.
+    title_->setMaximumWidth(readableWidth);
+    text_->setMaximumWidth(readableWidth);
     auto *words = new QVBoxLayout;
     words->setSpacing(16);
     words->addWidget(title_);
     words->addWidget(text_);
     words->addStretch();
+    // The page in the middle of the layer, the buttons along its foot.
     auto *page = new QHBoxLayout;
-    page->setSpacing(28);
-    page->addWidget(picture_, 3);
-    page->addLayout(words, 2);
+    page->setSpacing(32);
+    page->addStretch();
+    page->addWidget(picture_, 0, Qt::AlignTop);
+    page->addLayout(words);
+    page->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(back_);
     buttons->addWidget(indicator_);
@@ -105,7 +115,9 @@ WelcomeLayer::WelcomeLayer(QWidget *area, std::function<void()> close)
     buttons->addWidget(closeButton_);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 28, 28, 20);
-    column->addLayout(page, 1);
+    column->addStretch();
+    column->addLayout(page);
+    column->addStretch();
     column->addLayout(buttons);
 
     buildKeys();
