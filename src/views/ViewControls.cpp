@@ -174,4 +174,21 @@ void showBoxes(const Boxes &boxes, const WorkspaceViewPresenter &presenter)
     boxes.hideArchived->setChecked(presenter.hideArchivedBox());
 }
 
+QWidget *makeHelp(const QString &text, WorkspaceViewPresenter &presenter, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("help"));
+    auto *column = new QVBoxLayout(box);
+    auto *words = new QLabel(text, box);
+    words->setWordWrap(true);
+    words->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    words->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(words);
+    QPushButton *close = button("BUTTON_TITLE_CLOSE", box);
+    QObject::connect(close, &QPushButton::clicked, box, [&presenter] { presenter.toggleHelpLayer(); });
+    column->addWidget(close, 0, Qt::AlignLeft);
+    column->addStretch();
+    return box;
+}
+
 } // namespace ViewControls
