@@ -51,7 +51,9 @@ private:
 };
 
 // Two clients, Acme with a rate and a budget, its job "Website" with a rounding rule and two tasks,
-// and a week of records on the tasks, so every view has something to show.
+// Globex with its job "Hosting" and a task; a week of records on Acme's tasks, and the other working
+// days of March 2024 booked on all three tasks and without one, so every view has something to show
+// and the calendar a month of bars.
 template <class Level> Level *named(ObjectContext &context, const char *name)
 {
     auto *made = static_cast<Level *>(context.insertNewObject(Level::entityName));
@@ -74,7 +76,10 @@ void fillFixtureStore(ObjectContext &context)
     job->setBudget(Decimal::fromInt(16));
     job->setBudgetTyp(1);
     job->setNotiz(QStringLiteral("Relaunch, phase 1"));
-    named<OLAuftrag>(context, "Hosting")->setAuftraggeber(other);
+    auto *hosting = named<OLAuftrag>(context, "Hosting");
+    hosting->setAuftraggeber(other);
+    auto *upkeep = named<OLAufgabe>(context, "Maintenance");
+    upkeep->setAuftrag(hosting);
     auto *design = named<OLAufgabe>(context, "Design");
     design->setAuftrag(job);
     auto *build = named<OLAufgabe>(context, "Development");
@@ -88,6 +93,21 @@ void fillFixtureStore(ObjectContext &context)
         record->setAufgabe(day < 2 ? design : build);
         record->setStartZeit(monday.addingSeconds(day * 86'400.0));
         record->setStopZeit(monday.addingSeconds(day * 86'400.0 + 3.5 * 3600));
+    }
+    OLAufgabe *const rotation[] = {design, build, upkeep, nullptr};
+    for (int day = -3; day < 26; ++day) {
+        const int weekday = (day + 7) % 7; // 0 Monday
+        if (weekday >= 5 || (day >= 0 && day < 5))
+            continue;
+        for (int part = 0; part < 2; ++part) {
+            OLAufgabe *task = rotation[(day + 3 + part) % 4];
+            auto *record = static_cast<OLEintrag *>(context.insertNewObject(OLEintrag::entityName));
+            record->setAuftrag(task ? task->auftrag() : job);
+            record->setAufgabe(task);
+            const double start = day * 86'400.0 + part * 5 * 3600;
+            record->setStartZeit(monday.addingSeconds(start));
+            record->setStopZeit(monday.addingSeconds(start + (2 + (day + part + 3) % 4) * 3600.0));
+        }
     }
 }
 
@@ -149,6 +169,9 @@ int main(int argc, char **argv)
     }
     ScreenshotHost host(std::move(opened).value());
     OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
+    // Late in the month of the records, and past the first starts, whose layers would cover the views.
+    Clock::fix(Timestamp::fromSecondsSinceEpoch(1'709'535'600 + 24 * 86'400 + 8 * 3600));
+    settings.setAnzahlAppStarts(10);
 
     // The settings view shows synchronisation at rest: attached to a folder of the temporary home.
     const QString syncFolder = QDir::home().filePath(QStringLiteral("Nextcloud/Chronell"));
@@ -162,8 +185,10 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     const Shot shots[] = {
-        {"main-window-light.png", false, 43, false, -1},
-        {"main-window-dark.png", true, 63, false, -1},
+        {"main-window-light.png", false, 43, false, BarTag::records},
+        {"main-window-dark.png", true, 63, false, BarTag::records},
+        {"calendar-view.png", false, 43, false, -1},
+        {"calendar-view-dark.png", true, 23, false, -1},
         {"export-view.png", false, 43, false, BarTag::exportView},
         {"settings-view.png", false, 13, true, -1},
         {"clients-view.png", false, 43, false, BarTag::clients, "Acme"},
