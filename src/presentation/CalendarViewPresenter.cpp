@@ -50,6 +50,8 @@ void CalendarViewPresenter::updateView()
 
 void CalendarViewPresenter::setzeFilterPredicates()
 {
+    // Another day shows with its last record selected; the same day keeps its selection.
+    const bool anotherDay = listedDay_ != grid_.picked();
     listedDay_ = grid_.picked();
     Predicate day = OLCoreDataPredicates::predicateFuerEintraegeDesTages(
         MonthGrid::startOf(listedDay_), settings().versteckeArchivierteObjekte());
@@ -58,6 +60,8 @@ void CalendarViewPresenter::setzeFilterPredicates()
             std::move(day), SortTags::initialSortKeys(OLEintrag::entityName));
     else
         records().setFilterPredicate(std::move(day));
+    if (anotherDay)
+        selectLastRecord();
 }
 
 void CalendarViewPresenter::dayPickedByUser(QDate day)
@@ -77,7 +81,6 @@ void CalendarViewPresenter::showPickedDay()
 {
     ensureMonth();
     setzeFilterPredicates();
-    selectLastRecord();
 }
 
 void CalendarViewPresenter::stepMonths(int months)

@@ -15,6 +15,7 @@
 #include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
+#include "presentation/CalendarViewPresenter.h"
 #include "presentation/LevelViewPresenter.h"
 #include "presentation/SaveFailureSource.h"
 #include "settings/OLBenutzerEinstellungen.h"
@@ -30,6 +31,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStyle>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -139,6 +141,13 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
         for (ManagedObject *listed : levels->list().arrangedObjects())
             if (static_cast<OLLevelEntity *>(listed)->name() == QString::fromUtf8(shot.select))
                 levels->selectAndShow(static_cast<OLLevelEntity *>(listed));
+    // The calendar shows the month of the records, a day late in it picked.
+    if (auto *calendar = dynamic_cast<CalendarViewPresenter *>(window.buttonBarPresenter().currentPage()))
+        calendar->dayPickedByUser(QDate(2024, 3, 28));
+    // A busy machine takes a while to show the window at all.
+    for (const QDeadlineTimer exposed(5000);
+         !exposed.hasExpired() && !(window.windowHandle() && window.windowHandle()->isExposed());)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // Long enough for the window to be drawn and for what it shows once drawn (the totals).
     for (const QDeadlineTimer settled(500); !settled.hasExpired();)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -169,8 +178,7 @@ int main(int argc, char **argv)
     }
     ScreenshotHost host(std::move(opened).value());
     OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
-    // Late in the month of the records, and past the first starts, whose layers would cover the views.
-    Clock::fix(Timestamp::fromSecondsSinceEpoch(1'709'535'600 + 24 * 86'400 + 8 * 3600));
+    // Past the first starts, whose layers would cover the views.
     settings.setAnzahlAppStarts(10);
 
     // The settings view shows synchronisation at rest: attached to a folder of the temporary home.

@@ -198,8 +198,11 @@ void MonthCalendar::rebuild()
     titleColors.setColor(QPalette::ButtonText, style_.textColorMarkiert());
     title_->setPalette(titleColors);
 
-    for (DayCell *cell : cells_)
+    // Hidden at once: they are gone only when the event loop next runs.
+    for (DayCell *cell : cells_) {
+        cell->hide();
         cell->deleteLater();
+    }
     cells_.clear();
     // Cells are made in grid order after the arrows, so Tab comes to the picked day after them.
     QWidget *previous = forward_;

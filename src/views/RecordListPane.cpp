@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,7 +64,8 @@ RecordListPane::RecordListPane(
     });
 
     panels_ = new QStackedWidget(this);
-    panels_->addWidget(makeForm());
+    QWidget *formPage = makeForm();
+    panels_->addWidget(formPage);
     auto *nothingSelected = named(new QLabel(Localization::text("RECORDS_NOTHING_SELECTED"), this), {});
     nothingSelected->setWordWrap(true);
     nothingSelected->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -77,7 +79,7 @@ RecordListPane::RecordListPane(
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     split->setChildrenCollapsible(false);
-    split->setSizes({1000, panels_->minimumSizeHint().width()});
+    split->setSizes({1000, std::max(panels_->minimumSizeHint().width(), formPage->sizeHint().width())});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -176,8 +177,7 @@ void showBoxes(const Boxes &boxes, const WorkspaceViewPresenter &presenter)
 
 QWidget *makeHelp(const QString &text, WorkspaceViewPresenter &presenter, QWidget *parent)
 {
-    auto *box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("help"));
+    auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     auto *words = new QLabel(text, box);
     words->setWordWrap(true);
@@ -188,7 +188,15 @@ QWidget *makeHelp(const QString &text, WorkspaceViewPresenter &presenter, QWidge
     QObject::connect(close, &QPushButton::clicked, box, [&presenter] { presenter.toggleHelpLayer(); });
     column->addWidget(close, 0, Qt::AlignLeft);
     column->addStretch();
-    return box;
+    // A long text scrolls rather than making the window taller than the screen.
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("help"));
+    scroll->setWidget(box);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    return scroll;
 }
 
 } // namespace ViewControls

@@ -457,6 +457,7 @@ TEST_F(MainWindowTest, AtItsFirstSizeTheRecordsListShowsEveryColumn)
     window->show();
     window->buttonBarPresenter().selectTab(BarTag::records);
     QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), first) << "neither the bar nor a view asks for more";
     auto *table = child<QWidget>("recordsView")->findChild<QTableView *>();
     ASSERT_TRUE(table);
     ASSERT_EQ(table->model()->rowCount(), 1);
