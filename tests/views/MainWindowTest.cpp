@@ -520,13 +520,14 @@ TEST_F(MainWindowTest, TheCalendarShowsThePickedDayAndTheMonthsBars)
     EXPECT_FALSE(chart->isVisible()) << "next month holds no record";
     EXPECT_EQ(view->findChild<QTableView *>()->model()->rowCount(), 1) << "the list keeps the picked day";
 
-    auto *bar = window->findChild<ButtonBar *>();
-    QTest::mouseClick(bar->button(BarTag::help), Qt::LeftButton);
     QWidget *help = view->findChild<QWidget *>(QStringLiteral("help"));
     ASSERT_TRUE(help);
-    EXPECT_TRUE(help->isVisible());
-    window->buttonBarPresenter().selectTab(BarTag::help);
+    EXPECT_TRUE(help->isVisible()) << "the first start shows the help in the form's place";
+    auto *bar = window->findChild<ButtonBar *>();
+    QTest::mouseClick(bar->button(BarTag::help), Qt::LeftButton);
     EXPECT_FALSE(help->isVisible());
+    window->buttonBarPresenter().selectTab(BarTag::help);
+    EXPECT_TRUE(help->isVisible());
 
     menuAction("MENU_FILE", QStringLiteral("New Record in the Calendar"))->trigger();
     EXPECT_EQ(host.context->count(OLEintrag::entityName), 2u);
@@ -732,8 +733,16 @@ TEST_F(MainWindowTest, ANewRecordByUrlStartsTodayInTheCalendar)
                 return day;
         return static_cast<QAbstractButton *>(nullptr);
     };
-    for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Left})
-        QTest::keyClick(pickedDay(), key);
+    ASSERT_TRUE(pickedDay());
+    const QString today = pickedDay()->accessibleName();
+    // Two months back, then the day before the one picked: the keys go to the day with the focus.
+    pickedDay()->setFocus();
+    for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Left}) {
+        ASSERT_TRUE(calendar->focusWidget());
+        QTest::keyClick(calendar->focusWidget(), key);
+    }
+    ASSERT_TRUE(pickedDay());
+    ASSERT_NE(pickedDay()->accessibleName(), today);
     window->buttonBarPresenter().selectTab(BarTag::settings);
 
     program->viewCommands().startChronell();
