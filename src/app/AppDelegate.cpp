@@ -33,8 +33,8 @@ AppDelegate::AppDelegate(std::unique_ptr<ObjectContext> context, QString dataFol
     , saveFailureNotice_(*context_, storeFile())
     , publisher_(*context_, settings, shared)
     , commands_(*context_)
-    , didSaveToken_(
-          context_->addDidSaveObserver([this](const SaveNotification &) { managedObjectContextDidSave(); }))
+    , didSaveToken_(context_->addDidSaveObserver(
+          [this](const SaveNotification &saved) { managedObjectContextDidSave(saved); }))
 {
 }
 
@@ -137,8 +137,10 @@ std::optional<DatabaseRestore::StagedRestore> AppDelegate::takePendingRestore()
     return std::exchange(pendingRestore_, std::nullopt);
 }
 
-void AppDelegate::managedObjectContextDidSave()
+void AppDelegate::managedObjectContextDidSave(const SaveNotification &saved)
 {
+    if (window_)
+        window_->updateCalendarView(saved);
     sync_.synchronize();
     publisher_.publishSoon();
 }

@@ -67,7 +67,7 @@ public:
     std::optional<DatabaseRestore::StagedRestore> takePendingRestore();
 
 private:
-    void managedObjectContextDidSave();
+    void managedObjectContextDidSave(const SaveNotification &saved);
     bool quitAlertKeepsRunning();
     // A failed save as the store's terms tell it to a person.
     void presentSaveError(const Error &error);

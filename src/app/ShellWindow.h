@@ -2,6 +2,8 @@
 
 #include "app/ViewCommands.h"
 
+struct SaveNotification;
+
 // What the application shell asks of its main window. The window implements it; the shell's tests
 // give a fake.
 class ShellWindow {
@@ -15,4 +17,7 @@ public:
     virtual void showSyncIndicator() = 0;
     virtual void hideSyncIndicator() = 0;
     virtual ViewCommands &viewCommands() = 0;
+    // After every save of the main context, the one that brings merged changes in included: the
+    // calendar reads again what the save touched.
+    virtual void updateCalendarView(const SaveNotification &saved) = 0;
 };

@@ -61,6 +61,9 @@ public:
     // The same, filed under the client too (a record without a job keeps its client this way).
     static Result<OLEintrag *> erstelleNeuenEintragFuerAuftraggeber(
         OLAuftraggeber *auftraggeber, OLAuftrag *auftrag, OLAufgabe *aufgabe, ObjectContext &context);
+    // A running record on the day of `tag` at the present time of day without seconds (a day
+    // picked in the calendar); in single-record mode the running records end first, in the same save.
+    static Result<OLEintrag *> erstelleNeuenEintragAmTag(Timestamp tag, ObjectContext &context);
     // Ends a running record and returns it; for a stopped one, starts a new record on the same job
     // and task and returns that. Nothing for no record or one outside a context.
     static Result<OLEintrag *> startStopEintrag(OLEintrag *eintrag, bool mitPosition);

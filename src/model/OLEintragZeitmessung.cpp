@@ -52,6 +52,13 @@ Result<OLEintrag *> OLEintrag::erstelleNeuenEintragFuerAuftraggeber(
     return ifSaved(context.save(), record);
 }
 
+Result<OLEintrag *> OLEintrag::erstelleNeuenEintragAmTag(Timestamp tag, ObjectContext &context)
+{
+    OLEintrag *record = insertStartedNow(context);
+    record->setStartZeit(dateWithTimeFrom(tag, *record->startZeit()));
+    return ifSaved(context.save(), record);
+}
+
 Result<OLEintrag *> OLEintrag::startStopEintrag(OLEintrag *record, bool)
 {
     if (!record)

@@ -133,9 +133,14 @@ std::optional<std::vector<OLEintrag *>> eintraegeVonDatum(
 
 std::vector<bool> arrayWithBoolsForRecordsFrom(Timestamp from, Timestamp to, ObjectContext &context)
 {
-    std::vector<bool> marks;
     const std::vector<OLEintrag *> records
         = eintraegeVonDatum(from, to, true, context).value_or(std::vector<OLEintrag *>());
+    return arrayWithBoolsForRecords(records, from, to);
+}
+
+std::vector<bool> arrayWithBoolsForRecords(std::span<OLEintrag *const> records, Timestamp from, Timestamp to)
+{
+    std::vector<bool> marks;
     // Every record starts no earlier than `from`, so walking days and records together in start order
     // places each record on its day without asking the calendar for every record.
     std::size_t next = 0;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class ObjectContext;
@@ -46,6 +47,8 @@ std::optional<std::vector<OLEintrag *>> eintraegeVonDatum(
 // One mark per calendar day from the day of `from` through the last day that begins no later than
 // `to`: whether a record of the range starts on it. Empty when the day of `from` begins after `to`.
 std::vector<bool> arrayWithBoolsForRecordsFrom(Timestamp from, Timestamp to, ObjectContext &context);
+// The same marks from records read already: those of the range, earliest start first.
+std::vector<bool> arrayWithBoolsForRecords(std::span<OLEintrag *const> byStart, Timestamp from, Timestamp to);
 
 // The rows of the records that start on the day of `tag` (any instant of it), earliest first, under
 // the current filter.

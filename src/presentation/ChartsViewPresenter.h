@@ -20,8 +20,6 @@ public:
 
     ChartsViewPresenter(ObjectContext &mainContext, OLBenutzerEinstellungen &settings, Dialogs &dialogs);
 
-    // No help text is written for the charts yet: the help button stays off here.
-    bool hasHelpLayer() const override { return false; }
     void pageWillAppear() override;
     void updateView() override;
     void setzeFilterPredicates() override;

@@ -2,23 +2,13 @@
 
 #include "model/OLAufgabe.h"
 #include "model/OLEintrag.h"
+#include "presentation/MonthGrid.h"
 #include "presentation/OLMStyleUtil.h"
 #include "store/ValueOrdering.h"
-#include "util/WorkingCalendar.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
-
-namespace {
-
-QDate dayOf(Timestamp t)
-{
-    const LocalDateTime local = WorkingCalendar::components(t);
-    return QDate(local.year, local.month, local.day);
-}
-
-} // namespace
 
 QColor MonthBars::colour(std::size_t index, const OLMStyleUtil &style)
 {
@@ -37,7 +27,7 @@ MonthBars MonthBars::of(std::span<OLEintrag *const> records, const OLMStyleUtil 
         if (!start)
             continue;
         const QString task = record->aufgabe() ? record->aufgabe()->name() : QString();
-        byDay[dayOf(*start)][task] += record->totalHours().toDouble();
+        byDay[MonthGrid::dayOf(*start)][task] += record->totalHours().toDouble();
     }
     MonthBars bars;
     for (const auto &[day, tasks] : byDay) {

@@ -77,6 +77,12 @@ Timestamp MonthGrid::startOf(QDate day)
     return WorkingCalendar::timestampFrom({day.year(), day.month(), day.day()});
 }
 
+QDate MonthGrid::dayOf(Timestamp moment)
+{
+    const LocalDateTime local = WorkingCalendar::components(moment);
+    return QDate(local.year, local.month, local.day);
+}
+
 Timestamp MonthGrid::shownMonthStart() const
 {
     return startOf(shownMonth_);

@@ -64,6 +64,8 @@ public:
     Timestamp shownMonthEnd() const;
     // The first moment of a calendar day on the user's clock.
     static Timestamp startOf(QDate day);
+    // The calendar day of a moment on the user's clock.
+    static QDate dayOf(Timestamp moment);
 
     // The title: the month's name and the year ("December 2026").
     QString title() const;

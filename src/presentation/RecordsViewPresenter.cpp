@@ -5,12 +5,9 @@
 #include "model/OLAuftraggeber.h"
 #include "model/OLCoreDataPredicates.h"
 #include "model/OLEintrag.h"
-#include "model/RecordListTotals.h"
 #include "model/SortTags.h"
 #include "settings/OLBenutzerEinstellungen.h"
 #include "util/Clock.h"
-#include "util/DecimalFormatting.h"
-#include "util/Localization.h"
 #include "util/PeriodBounds.h"
 
 #include <algorithm>
@@ -26,14 +23,12 @@ QString nameOf(const ManagedObject *object)
 
 RecordsViewPresenter::RecordsViewPresenter(
     ObjectContext &mainContext, OLBenutzerEinstellungen &settings, Dialogs &dialogs)
-    : WorkspaceViewPresenter(mainContext, settings, dialogs)
-    , records_(mainContext, std::string(OLEintrag::entityName))
+    : RecordListPresenter(mainContext, settings, dialogs)
     , clientFilter_(
           mainContext, std::string(OLAuftraggeber::entityName), "DROPDOWN_DEFAULT_RECORDS_OF_ANY_CLIENT")
     , jobFilter_(mainContext, std::string(OLAuftrag::entityName), "DROPDOWN_DEFAULT_RECORDS_OF_ANY_JOB")
     , taskFilter_(mainContext, std::string(OLAufgabe::entityName), "DROPDOWN_DEFAULT_RECORDS_OF_ANY_TASK")
 {
-    records_.setObserver([this](ListController::Change) { tellView(); });
 }
 
 FilterDropdown &RecordsViewPresenter::dropdown(FilterLevel level)
@@ -56,14 +51,13 @@ ListController &RecordsViewPresenter::filterList(FilterLevel level)
 
 void RecordsViewPresenter::updateView()
 {
-    totals_.reset(); // a save may have changed what the listed records earn
     giveDefaultPredicates();
     if (!period_) {
         // The first filter hides archived records when the setting says so.
         readBoxesFromSettings();
         initialiseFirstPeriod();
     }
-    WorkspaceViewPresenter::updateView();
+    RecordListPresenter::updateView();
 }
 
 // Lists without a narrowing show every object of their entity, archived ones as the setting says.
@@ -127,11 +121,11 @@ void RecordsViewPresenter::setzeFilterPredicates()
     taskFilter_.list().setFilterPredicate(outcome.tasks);
     giveDefaultPredicates();
     // The first filter brings the list's first order along, so the records are sorted once.
-    if (records_.sortDescriptors().empty())
-        records_.setFilterPredicateAndSortDescriptors(
+    if (records().sortDescriptors().empty())
+        records().setFilterPredicateAndSortDescriptors(
             outcome.records, SortTags::initialSortKeys(OLEintrag::entityName));
     else
-        records_.setFilterPredicate(outcome.records);
+        records().setFilterPredicate(outcome.records);
 
     // A pick keeps its identity while its name is the one chosen; names the choice brought along
     // select by title.
@@ -220,40 +214,8 @@ void RecordsViewPresenter::sortChosenByUser(int tag)
 {
     if (!commitEditing())
         return;
-    records_.setSortDescriptors(SortTags::sortKeys(OLEintrag::entityName, tag));
+    records().setSortDescriptors(SortTags::sortKeys(OLEintrag::entityName, tag));
     selectLastRecord();
-}
-
-RecordsViewPresenter::Totals RecordsViewPresenter::totals() const
-{
-    if (std::optional<Totals> known = knownTotals())
-        return *known;
-    totals_ = CachedTotals{records_.contentNumber(), RecordListTotals::of(records_.arrangedObjects())};
-    return shown(totals_->sums);
-}
-
-std::optional<RecordsViewPresenter::Totals> RecordsViewPresenter::knownTotals() const
-{
-    if (!totals_ || totals_->contentNumber != records_.contentNumber())
-        return std::nullopt;
-    return shown(totals_->sums);
-}
-
-RecordsViewPresenter::Totals RecordsViewPresenter::shown(const RecordListTotals &sums) const
-{
-    if (settings().zeitFormatDezimal())
-        return {sums.hoursText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenueDecimal)};
-    return {sums.clockText(), decimalNumberToCurrencyStringWithoutSymbol(sums.totalRevenue)};
-}
-
-void RecordsViewPresenter::selectLastRecord()
-{
-    if (exportViewMode_) {
-        records_.setSelectionIndex(ListController::noSelection);
-        return;
-    }
-    const std::size_t count = records_.arrangedObjects().size();
-    records_.setSelectionIndex(count ? count - 1 : ListController::noSelection);
 }
 
 void RecordsViewPresenter::setExportViewMode(bool on)
@@ -265,35 +227,40 @@ void RecordsViewPresenter::setExportViewMode(bool on)
     tellView();
 }
 
-void RecordsViewPresenter::rowsSelectedByUser(std::span<ManagedObject *const> rows)
+void RecordsViewPresenter::bringIntoList(OLEintrag &record)
 {
-    if (!commitEditing())
-        return tellView(); // the list shows the record whose field refused what was typed
-    records_.setSelectedObjects(rows);
-}
-
-void RecordsViewPresenter::selectRecord(OLEintrag *record)
-{
-    ManagedObject *only[] = {record};
-    records_.setSelectedObjects(only);
-}
-
-void RecordsViewPresenter::showRecord(OLEintrag *record)
-{
-    if (!record || !commitEditing())
-        return;
     if (!period_)
         updateView();
-    const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
-    if (std::ranges::find(listed, record) == listed.end()) {
-        for (FilterDropdown *choice : {&clientFilter_, &jobFilter_, &taskFilter_})
-            choice->chooseAny();
-        if (onlyMarkedBox())
-            onlyMarkedChangedByUser(false);
-        if (period_ && record->startZeit())
-            period_->reach(*record->startZeit());
-        setzeFilterPredicates();
-    }
-    selectRecord(record);
-    tellView();
+    const std::vector<ManagedObject *> &listed = records().arrangedObjects();
+    if (std::ranges::find(listed, &record) != listed.end())
+        return;
+    for (FilterDropdown *choice : {&clientFilter_, &jobFilter_, &taskFilter_})
+        choice->chooseAny();
+    if (onlyMarkedBox())
+        onlyMarkedChangedByUser(false);
+    if (period_ && record.startZeit())
+        period_->reach(*record.startZeit());
+    setzeFilterPredicates();
+}
+
+// A new record is booked on what the filter dropdowns show, so that it stays in the list, in one
+// save: a task brings its own job, a job its own client.
+void RecordsViewPresenter::newButtonPressed()
+{
+    if (!commitEditing())
+        return;
+    auto *task = static_cast<OLAufgabe *>(chosenObject(FilterLevel::task));
+    auto *job = task && task->auftrag() ? task->auftrag()
+                                        : static_cast<OLAuftrag *>(chosenObject(FilterLevel::job));
+    auto *client = job && job->auftraggeber()
+        ? job->auftraggeber()
+        : static_cast<OLAuftraggeber *>(chosenObject(FilterLevel::client));
+    Result<OLEintrag *> made
+        = OLEintrag::erstelleNeuenEintragFuerAuftraggeber(client, job, task, mainContext());
+    if (!made)
+        return; // the save-failure notice shows why; the record stays pending
+    // A period that does not hold the present would hide the record just made.
+    if (period_ && made.value()->startZeit() && period_->reach(*made.value()->startZeit()))
+        refreshAfterFilterChange();
+    selectRecord(made.value());
 }

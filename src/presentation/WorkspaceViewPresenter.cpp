@@ -72,7 +72,14 @@ bool WorkspaceViewPresenter::commitEditing()
 
 void WorkspaceViewPresenter::toggleHelpLayer()
 {
-    helpLayerShown_ = !helpLayerShown_;
+    setHelpLayerShown(!helpLayerShown_);
+}
+
+void WorkspaceViewPresenter::setHelpLayerShown(bool shown)
+{
+    if (shown == helpLayerShown_)
+        return;
+    helpLayerShown_ = shown;
     tellLayersChanged();
     tellView();
 }

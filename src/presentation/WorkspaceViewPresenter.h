@@ -85,6 +85,8 @@ protected:
     void tellView() const;
     // The boxes that follow a setting take it again; updateView does this first.
     void readBoxesFromSettings();
+    // Shows or hides the help layer; the window hears of a change.
+    void setHelpLayerShown(bool shown);
 
 private:
     ObjectContext &mainContext_;

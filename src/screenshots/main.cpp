@@ -15,6 +15,7 @@
 #include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
+#include "presentation/CalendarViewPresenter.h"
 #include "presentation/LevelViewPresenter.h"
 #include "presentation/SaveFailureSource.h"
 #include "settings/OLBenutzerEinstellungen.h"
@@ -31,6 +32,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStyle>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -52,7 +54,9 @@ private:
 };
 
 // Two clients, Acme with a rate and a budget, its job "Website" with a rounding rule and two tasks,
-// and a week of records on the tasks, so every view has something to show.
+// Globex with its job "Hosting" and a task; a week of records on Acme's tasks, and the other working
+// days of March 2024 booked on all three tasks and without one, so every view has something to show
+// and the calendar a month of bars.
 template <class Level> Level *named(ObjectContext &context, const char *name)
 {
     auto *made = static_cast<Level *>(context.insertNewObject(Level::entityName));
@@ -75,7 +79,10 @@ void fillFixtureStore(ObjectContext &context)
     job->setBudget(Decimal::fromInt(16));
     job->setBudgetTyp(1);
     job->setNotiz(QStringLiteral("Relaunch, phase 1"));
-    named<OLAuftrag>(context, "Hosting")->setAuftraggeber(other);
+    auto *hosting = named<OLAuftrag>(context, "Hosting");
+    hosting->setAuftraggeber(other);
+    auto *upkeep = named<OLAufgabe>(context, "Maintenance");
+    upkeep->setAuftrag(hosting);
     auto *design = named<OLAufgabe>(context, "Design");
     design->setAuftrag(job);
     auto *build = named<OLAufgabe>(context, "Development");
@@ -89,6 +96,21 @@ void fillFixtureStore(ObjectContext &context)
         record->setAufgabe(day < 2 ? design : build);
         record->setStartZeit(monday.addingSeconds(day * 86'400.0));
         record->setStopZeit(monday.addingSeconds(day * 86'400.0 + 3.5 * 3600));
+    }
+    OLAufgabe *const rotation[] = {design, build, upkeep, nullptr};
+    for (int day = -3; day < 26; ++day) {
+        const int weekday = (day + 7) % 7; // 0 Monday
+        if (weekday >= 5 || (day >= 0 && day < 5))
+            continue;
+        for (int part = 0; part < 2; ++part) {
+            OLAufgabe *task = rotation[(day + 3 + part) % 4];
+            auto *record = static_cast<OLEintrag *>(context.insertNewObject(OLEintrag::entityName));
+            record->setAuftrag(task ? task->auftrag() : job);
+            record->setAufgabe(task);
+            const double start = day * 86'400.0 + part * 5 * 3600;
+            record->setStartZeit(monday.addingSeconds(start));
+            record->setStopZeit(monday.addingSeconds(start + (2 + (day + part + 3) % 4) * 3600.0));
+        }
     }
 }
 
@@ -139,6 +161,13 @@ QPixmap draw(const Shot &shot, ApplicationHost &host, OLBenutzerEinstellungen &s
         for (ManagedObject *listed : levels->list().arrangedObjects())
             if (static_cast<OLLevelEntity *>(listed)->name() == QString::fromUtf8(shot.select))
                 levels->selectAndShow(static_cast<OLLevelEntity *>(listed));
+    // The calendar shows the month of the records, a day late in it picked.
+    if (auto *calendar = dynamic_cast<CalendarViewPresenter *>(window.buttonBarPresenter().currentPage()))
+        calendar->dayPickedByUser(QDate(2024, 3, 28));
+    // A busy machine takes a while to show the window at all.
+    for (const QDeadlineTimer exposed(5000);
+         !exposed.hasExpired() && !(window.windowHandle() && window.windowHandle()->isExposed());)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // Long enough for the window to be drawn and for what it shows once drawn (the totals).
     for (const QDeadlineTimer settled(500); !settled.hasExpired();)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -180,6 +209,8 @@ int main(int argc, char **argv)
     }
     ScreenshotHost host(std::move(opened).value());
     OLBenutzerEinstellungen &settings = OLBenutzerEinstellungen::sharedInstance();
+    // Past the first starts, whose layers would cover the views.
+    settings.setAnzahlAppStarts(10);
 
     // The settings view shows synchronisation at rest: attached to a folder of the temporary home.
     const QString syncFolder = QDir::home().filePath(QStringLiteral("Nextcloud/Chronell"));
@@ -195,8 +226,10 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     const Shot shots[] = {
-        {"main-window-light.png", false, 43, false, -1},
-        {"main-window-dark.png", true, 63, false, -1},
+        {"main-window-light.png", false, 43, false, BarTag::records},
+        {"main-window-dark.png", true, 63, false, BarTag::records},
+        {"calendar-view.png", false, 43, false, -1},
+        {"calendar-view-dark.png", true, 23, false, -1},
         {"export-view.png", false, 43, false, BarTag::exportView},
         {"settings-view.png", false, 13, true, -1},
         {"clients-view.png", false, 43, false, BarTag::clients, "Acme"},

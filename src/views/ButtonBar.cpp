@@ -36,10 +36,11 @@ ButtonBar::ButtonBar(ButtonBarPresenter &presenter, const OLMStyleUtil &style, Q
     setObjectName(QStringLiteral("buttonBar"));
     setFixedWidth(minimumBarWidth);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(sideMargin, 12, sideMargin, 12);
+    // Nine buttons and help fit the window's first height (MainWindow::firstSize) with the menu bar.
+    layout->setContentsMargins(sideMargin, 8, sideMargin, 8);
     layout->setSpacing(6);
     buttonsLayout_ = new QVBoxLayout;
-    buttonsLayout_->setSpacing(4);
+    buttonsLayout_->setSpacing(2);
     layout->addLayout(buttonsLayout_);
     layout->addStretch();
 
@@ -76,7 +77,7 @@ void ButtonBar::rebuild()
         QToolButton *button = makeButton(tag);
         // Help sits apart at the bottom of the buttons.
         if (tag == BarTag::help)
-            buttonsLayout_->addSpacing(12);
+            buttonsLayout_->addSpacing(8);
         buttonsLayout_->addWidget(button);
         buttons_[tag] = button;
     }
@@ -114,7 +115,7 @@ void ButtonBar::refresh()
             IconLibrary::tintedIcon(QString::fromLatin1(look->icon), white(opacity), iconSize, ratio));
         // The focus frame keeps keyboard users oriented on any of the app colours.
         button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid transparent;"
-                                             " border-radius: 8px; padding: 4px 2px; font-weight: 600; }"
+                                             " border-radius: 8px; padding: 2px; font-weight: 600; }"
                                              "QToolButton:focus { border-color: white; }"
                                              "QToolButton:hover { background: rgba(255,255,255,40); }")
                                   .arg(white(opacity).name(QColor::HexArgb)));

@@ -50,6 +50,8 @@ ChartsView::ChartsView(ChartsViewPresenter &presenter, const OLMStyleUtil &style
     warning_->setAlignment(Qt::AlignCenter);
     warning_->setWordWrap(true);
     chartOrWarning_->addWidget(warning_);
+    help_ = ViewControls::makeHelp(Localization::text("CHARTS_HELP"), presenter_, chartOrWarning_);
+    chartOrWarning_->addWidget(help_);
     layout->addWidget(chartOrWarning_, 1);
 
     presenter_.setViewObserver([this] { refresh(); });
@@ -68,6 +70,11 @@ void ChartsView::refresh()
     ViewControls::setItems(
         jobFilter_, presenter_.filterTitles(Filter::job), presenter_.filterIndex(Filter::job));
     ViewControls::showBoxes(boxes_, presenter_);
+    // The help takes the chart's place while it is shown (the bar's Help button, F1).
+    if (presenter_.helpLayerShown()) {
+        chartOrWarning_->setCurrentWidget(help_);
+        return;
+    }
     if (presenter_.tooManyToChart()) {
         chartOrWarning_->setCurrentWidget(warning_);
         pie_->setSlices({});

@@ -36,4 +36,5 @@ private:
     QWidget *legend_;
     QVBoxLayout *legendRows_;
     QLabel *warning_;
+    QWidget *help_;
 };

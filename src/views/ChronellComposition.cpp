@@ -4,6 +4,7 @@
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
 #include "store/StoreLocation.h"
+#include "views/CalendarView.h"
 #include "views/ChartsView.h"
 #include "views/LevelsView.h"
 #include "views/QtDialogs.h"
@@ -41,8 +42,12 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
     , jobsPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
     , tasksPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
     , chartsPresenter_(host.mainContext(), settings, dialogs)
+    , calendarPresenter_(host.mainContext(), settings, dialogs)
+    , calendarForm_(settings, StoreLocation::databaseFileIn(host.dataFolder()))
     , window_(host, settings, bar_, saveFailures, backup_, exportPresenter_)
 {
+    window_.addView(WorkspaceTab::calendar,
+        new CalendarView(calendarPresenter_, calendarForm_, window_.style()), calendarPresenter_);
     // The records view doubles as the export view, with the export box in the form's place.
     bar_.setRecordsExportModes(&exportPresenter_);
     auto *records = new RecordsView(recordsPresenter_, recordForm_);
@@ -99,10 +104,16 @@ ViewCommands &ChronellComposition::viewCommands()
     return *this;
 }
 
-// The calendar view's new record; until that view exists, the records view's.
+void ChronellComposition::updateCalendarView(const SaveNotification &saved)
+{
+    calendarPresenter_.updateCalendarView(saved);
+}
+
+// The calendar's new record, on today whichever month or day the user browsed to.
 void ChronellComposition::startChronell()
 {
-    runNewObject(bar_.offersNewObject(BarTag::calendar) ? BarTag::calendar : BarTag::records);
+    calendarPresenter_.zeigeHeuteTag();
+    runNewObject(BarTag::calendar);
 }
 
 void ChronellComposition::addNewClient()
@@ -139,7 +150,7 @@ void ChronellComposition::showTask(OLAufgabe *task)
     tasksPresenter_.selectAndShow(task);
 }
 
-// The records view shows new records until the calendar exists.
+// A child button's new record shows in the records view, whose filter lets it be seen.
 void ChronellComposition::showRecord(OLEintrag *record)
 {
     bar_.selectTab(BarTag::records);

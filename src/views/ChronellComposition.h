@@ -4,6 +4,7 @@
 #include "app/ViewCommands.h"
 #include "presentation/AutostartEntry.h"
 #include "presentation/ButtonBarPresenter.h"
+#include "presentation/CalendarViewPresenter.h"
 #include "presentation/ChartsViewPresenter.h"
 #include "presentation/ClientsViewPresenter.h"
 #include "presentation/DatabaseBackupFlow.h"
@@ -54,6 +55,7 @@ public:
     void showSyncIndicator() override;
     void hideSyncIndicator() override;
     ViewCommands &viewCommands() override;
+    void updateCalendarView(const SaveNotification &saved) override;
 
 private:
     // Command URLs: the new-object command of the view that owns each kind.
@@ -80,5 +82,7 @@ private:
     JobsViewPresenter jobsPresenter_;
     TasksViewPresenter tasksPresenter_;
     ChartsViewPresenter chartsPresenter_;
+    CalendarViewPresenter calendarPresenter_;
+    RecordFormPresenter calendarForm_;
     MainWindow window_;
 };

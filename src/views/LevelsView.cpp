@@ -213,7 +213,10 @@ LevelsView::LevelsView(LevelViewPresenter &presenter, const OLMStyleUtil &style,
     nothingSelected->setWordWrap(true);
     nothingSelected->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     panels_->addWidget(nothingSelected);
-    panels_->addWidget(makeHelp());
+    static constexpr const char *helpKeys[]
+        = {"EDITOR_HELP_CLIENTS", "EDITOR_HELP_JOBS", "EDITOR_HELP_TASKS"};
+    panels_->addWidget(
+        ViewControls::makeHelp(Localization::text(helpKeys[int(presenter.level())]), presenter_, this));
     auto *split = new QSplitter(this);
     split->addWidget(table_);
     split->addWidget(panels_);
@@ -363,25 +366,6 @@ QWidget *LevelsView::makeForm()
     formError_->setWordWrap(true);
     formError_->setObjectName(QStringLiteral("formError"));
     layout->addRow(formError_);
-    return box;
-}
-
-QWidget *LevelsView::makeHelp()
-{
-    static constexpr const char *helpKeys[]
-        = {"EDITOR_HELP_CLIENTS", "EDITOR_HELP_JOBS", "EDITOR_HELP_TASKS"};
-    auto *box = new QWidget(this);
-    box->setObjectName(QStringLiteral("help"));
-    auto *column = new QVBoxLayout(box);
-    auto *text = new QLabel(Localization::text(helpKeys[int(presenter_.level())]), box);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    column->addWidget(text);
-    QPushButton *close = button("BUTTON_TITLE_CLOSE", box);
-    connect(close, &QPushButton::clicked, this, [this] { presenter_.toggleHelpLayer(); });
-    column->addWidget(close, 0, Qt::AlignLeft);
-    column->addStretch();
     return box;
 }
 

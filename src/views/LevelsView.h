@@ -46,7 +46,6 @@ private:
 
     QWidget *makeFilterBar();
     QWidget *makeForm();
-    QWidget *makeHelp();
     QWidget *makeButtons();
     void refreshFilters();
     void refreshList();

@@ -176,17 +176,11 @@ void MonthCalendar::stepMonths(int months)
 
 void MonthCalendar::pickByUser(QDate day)
 {
-    const bool focusInGrid
-        = std::any_of(cells_.begin(), cells_.end(), [](DayCell *cell) { return cell->hasFocus(); });
     const QDate shownBefore = grid_.shownMonth();
     grid_.pick(day);
     if (grid_.shownMonth() != shownBefore)
         recordFlags_ = recordDays_(grid_);
     rebuild();
-    if (focusInGrid)
-        for (DayCell *cell : cells_)
-            if (cell->cell().picked)
-                cell->setFocus(Qt::OtherFocusReason);
     Q_EMIT dayPicked(day);
 }
 
@@ -198,8 +192,15 @@ void MonthCalendar::rebuild()
     titleColors.setColor(QPalette::ButtonText, style_.textColorMarkiert());
     title_->setPalette(titleColors);
 
-    for (DayCell *cell : cells_)
+    // The keys go on working in the grid drawn anew: the focus moves to the picked day, else to the
+    // first day of the month shown.
+    const bool focusInGrid
+        = std::any_of(cells_.begin(), cells_.end(), [](DayCell *cell) { return cell->hasFocus(); });
+    // Hidden at once: they are gone only when the event loop next runs.
+    for (DayCell *cell : cells_) {
+        cell->hide();
         cell->deleteLater();
+    }
     cells_.clear();
     // Cells are made in grid order after the arrows, so Tab comes to the picked day after them.
     QWidget *previous = forward_;
@@ -215,6 +216,13 @@ void MonthCalendar::rebuild()
         day->show();
     }
     placeChildren();
+    if (!focusInGrid || cells_.empty())
+        return;
+    const auto picked
+        = std::find_if(cells_.begin(), cells_.end(), [](DayCell *cell) { return cell->cell().picked; });
+    const auto firstShown = std::find_if(cells_.begin(), cells_.end(),
+        [](DayCell *cell) { return cell->cell().belongs == MonthGrid::Belongs::shownMonth; });
+    (picked != cells_.end() ? *picked : *firstShown)->setFocus(Qt::OtherFocusReason);
 }
 
 bool MonthCalendar::eventFilter(QObject *watched, QEvent *event)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -172,6 +173,30 @@ void showBoxes(const Boxes &boxes, const WorkspaceViewPresenter &presenter)
     const QSignalBlocker quietArchived(boxes.hideArchived);
     boxes.onlyMarked->setChecked(presenter.onlyMarkedBox());
     boxes.hideArchived->setChecked(presenter.hideArchivedBox());
+}
+
+QWidget *makeHelp(const QString &text, WorkspaceViewPresenter &presenter, QWidget *parent)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    auto *words = new QLabel(text, box);
+    words->setWordWrap(true);
+    words->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    words->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(words);
+    QPushButton *close = button("BUTTON_TITLE_CLOSE", box);
+    QObject::connect(close, &QPushButton::clicked, box, [&presenter] { presenter.toggleHelpLayer(); });
+    column->addWidget(close, 0, Qt::AlignLeft);
+    column->addStretch();
+    // A long text scrolls rather than making the window taller than the screen.
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("help"));
+    scroll->setWidget(box);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    return scroll;
 }
 
 } // namespace ViewControls

@@ -67,6 +67,10 @@ std::vector<ManagedObject *> pickedRows(
 // the mouse.
 void showSelection(QTableView *table, const ListController &list, std::size_t current);
 
+// The view's help layer, shown in the form's place: the text, selectable, and a Close button that
+// hides it again through the presenter.
+QWidget *makeHelp(const QString &text, WorkspaceViewPresenter &presenter, QWidget *parent);
+
 // The context menu of the row at `position` (in the list's viewport): the row actions in their
 // order (duplicate, mark, archive, delete); nothing outside the rows.
 void showRowMenu(QAbstractItemView *list, const QPoint &position,

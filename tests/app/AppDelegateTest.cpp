@@ -104,6 +104,16 @@ TEST_F(AppDelegateTest, EverySaveSynchronisesAndPublishesAMomentLater)
         QTest::qWaitFor([&] { return published().size() == 1 && published().front() != row(record); }, 5000));
 }
 
+// The calendar reads again what a save touched, merged changes (saved like any change) included.
+TEST_F(AppDelegateTest, EverySaveOfTheLaunchedShellTellsTheCalendar)
+{
+    shell.applicationDidFinishLaunching(window);
+    const int before = window.calendarUpdates;
+    runningRecord();
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(window.calendarUpdates, before + 1);
+}
+
 // The widget that sent a command shows its outcome without waiting for the quarter second after
 // the save: a command brings the window forward, and what is shown then is published then.
 TEST_F(AppDelegateTest, ACommandUrlIsPublishedAtOnce)

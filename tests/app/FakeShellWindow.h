@@ -7,7 +7,7 @@
 #include <functional>
 
 // A main window that records every request as a line: "bringToFront", "startChronell",
-// "showSyncIndicator", ...
+// "showSyncIndicator", ...; the calendar updates after saves are counted.
 class FakeShellWindow final : public ShellWindow, private ViewCommands {
 public:
     QStringList requests;
@@ -25,6 +25,9 @@ public:
     void showSyncIndicator() override { requests << QStringLiteral("showSyncIndicator"); }
     void hideSyncIndicator() override { requests << QStringLiteral("hideSyncIndicator"); }
     ViewCommands &viewCommands() override { return *this; }
+    // Counted apart from the requests: every save asks for it.
+    void updateCalendarView(const SaveNotification &) override { ++calendarUpdates; }
+    int calendarUpdates = 0;
 
 private:
     void startChronell() override { requests << QStringLiteral("startChronell"); }

@@ -82,6 +82,8 @@ protected:
             = std::make_unique<ChronellComposition>(host, settings, sync, saveFailures, *dialogs, *opener);
         window = &program->window();
         window->show();
+        // The window opens on the calendar; these tests start where the records are listed.
+        window->buttonBarPresenter().selectTab(BarTag::records);
     }
     ~ExportViewTest() override
     {

@@ -22,8 +22,11 @@
 #include "support/TestEnvironment.h"
 #include "util/Clock.h"
 #include "util/Localization.h"
+#include "util/PeriodBounds.h"
 #include "views/ButtonBar.h"
 #include "views/ChronellComposition.h"
+#include "views/MonthBarChart.h"
+#include "views/MonthCalendar.h"
 #include "views/SaveFailureBanner.h"
 
 #include <QAbstractButton>
@@ -105,6 +108,8 @@ protected:
         window = &program->window();
     }
 
+    ~MainWindowTest() override { Clock::reset(); }
+
     template <class T> T *child(const char *name) const
     {
         T *found = window->findChild<T *>(QString::fromLatin1(name));
@@ -168,25 +173,34 @@ std::vector<QWidget *> controlsOf(QWidget *root)
 
 TEST_F(MainWindowTest, EveryControlIsNamedAndReachableByKeyboard)
 {
-    FakeCalendarPage calendar;
-    window->addView(WorkspaceTab::calendar, new QLabel(QStringLiteral("calendar")), calendar);
     saveFailures.error = Error{QStringLiteral("store"), 1, QStringLiteral("disk full"), {}};
     saveFailures.changed();
     window->show();
+    ASSERT_TRUE(child<MonthCalendar>("monthCalendar")->isVisible()) << "the window opens on the calendar";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the day cells drawn before
 
     std::vector<QWidget *> chain;
     for (QWidget *next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
         chain.push_back(next);
     const std::vector<QWidget *> controls = controlsOf(window);
     ASSERT_GT(controls.size(), 15u);
+    int calendarDays = 0;
     for (QWidget *control : controls) {
         const QString what = control->objectName() + QLatin1Char(' ') + control->metaObject()->className();
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
         ASSERT_TRUE(accessible) << what.toStdString();
         EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << what.toStdString();
+        // The month's days are one stop, the picked day; the arrow keys move from there.
+        auto *day = qobject_cast<QAbstractButton *>(control);
+        if (day && !qobject_cast<QToolButton *>(day) && qobject_cast<MonthCalendar *>(day->parentWidget())) {
+            ++calendarDays;
+            if (!day->isChecked())
+                continue;
+        }
         EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << what.toStdString();
         EXPECT_NE(std::find(chain.begin(), chain.end(), control), chain.end()) << what.toStdString();
     }
+    EXPECT_GE(calendarDays, 28) << "the calendar's days were looked at";
 }
 
 // Tab runs through each view with a list as it is read, filter bar, list, form, buttons, then the
@@ -446,6 +460,7 @@ TEST_F(MainWindowTest, AtItsFirstSizeTheRecordsListShowsEveryColumn)
     window->show();
     window->buttonBarPresenter().selectTab(BarTag::records);
     QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), first) << "neither the bar nor a view asks for more";
     auto *table = child<QWidget>("recordsView")->findChild<QTableView *>();
     ASSERT_TRUE(table);
     ASSERT_EQ(table->model()->rowCount(), 1);
@@ -458,20 +473,20 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
 {
     auto *bar = window->findChild<ButtonBar *>();
     ASSERT_TRUE(bar);
-    for (int tag : {BarTag::clients, BarTag::jobs, BarTag::tasks, BarTag::records, BarTag::charts,
-             BarTag::settings, BarTag::help})
+    for (int tag : {BarTag::calendar, BarTag::clients, BarTag::jobs, BarTag::tasks, BarTag::records,
+             BarTag::charts, BarTag::settings, BarTag::help})
         EXPECT_TRUE(bar->button(tag)) << tag;
     EXPECT_TRUE(bar->button(BarTag::exportView)) << "the records view doubles as the export view";
-    EXPECT_FALSE(bar->button(BarTag::calendar));
-    EXPECT_EQ(window->buttonBarPresenter().shownTab(), WorkspaceTab::records)
-        << "without a calendar the window opens where records are made";
+    EXPECT_EQ(window->buttonBarPresenter().shownTab(), WorkspaceTab::calendar)
+        << "the window opens on the calendar";
     EXPECT_EQ(menuTitles(), QStringList({"&File", "&View", "&Help"}));
     QAction *settingsItem = menuAction("MENU_VIEW", QStringLiteral("Settings"));
     ASSERT_TRUE(settingsItem);
     EXPECT_EQ(settingsItem->shortcuts(),
         QList<QKeySequence>(
             {QKeySequence(QStringLiteral("Ctrl+7")), QKeySequence(QStringLiteral("Ctrl+,"))}));
-    EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible()) << "the records view creates";
+    EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible()) << "the calendar creates";
+    EXPECT_TRUE(bar->button(BarTag::help)->isEnabled()) << "the calendar has a help layer";
     window->buttonBarPresenter().selectTab(BarTag::settings);
     EXPECT_FALSE(menuAction("MENU_FILE", QStringLiteral("New"))->isVisible())
         << "the settings view creates nothing";
@@ -481,35 +496,45 @@ TEST_F(MainWindowTest, TheWindowHoldsOnlyViewsThatExist)
     EXPECT_TRUE(menuAction("MENU_FILE", QStringLiteral("Restore Database…")));
 }
 
-TEST_F(MainWindowTest, ALaterViewSlotsInByItsTag)
+// The calendar: its day's records under the month, the bars of the month beside it (none for a month
+// without records), its help in the form's place, and New from the menu on the picked day.
+TEST_F(MainWindowTest, TheCalendarShowsThePickedDayAndTheMonthsBars)
 {
-    window->buttonBarPresenter().selectTab(BarTag::settings);
-    program->viewCommands().startChronell();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::records)
-        << "no calendar: the records view makes the record";
+    Clock::fix(Clock::now()); // one day for the whole test
+    auto *record = static_cast<OLEintrag *>(host.context->insertNewObject(OLEintrag::entityName));
+    record->setStartZeit(Clock::now().addingSeconds(-3600.0));
+    record->setStopZeit(Clock::now().addingSeconds(-1800.0));
+    ASSERT_TRUE(host.context->save());
+    window->show();
+    auto *view = child<QWidget>("calendarView");
+    auto *chart = child<MonthBarChart>("monthBarChart");
+    auto *calendar = child<MonthCalendar>("monthCalendar");
+    ASSERT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
+    EXPECT_EQ(view->findChild<QTableView *>()->model()->rowCount(), 1) << "today's record";
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->bars().days().size(), 1u);
 
-    FakeCalendarPage calendar;
-    auto *view = new QLabel(QStringLiteral("calendar"));
-    window->addView(WorkspaceTab::calendar, view, calendar);
-    window->buttonBarPresenter().start();
-    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view)
-        << "the window opens on the calendar";
+    QToolButton *next = nullptr;
+    for (QToolButton *arrow : calendar->findChildren<QToolButton *>())
+        if (arrow->accessibleName() == Localization::text("CALENDAR_NEXT_MONTH"))
+            next = arrow;
+    ASSERT_TRUE(next);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_FALSE(chart->isVisible()) << "next month holds no record";
+    EXPECT_EQ(view->findChild<QTableView *>()->model()->rowCount(), 1) << "the list keeps the picked day";
+
+    QWidget *help = view->findChild<QWidget *>(QStringLiteral("help"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible()) << "the first start shows the help in the form's place";
     auto *bar = window->findChild<ButtonBar *>();
-    ASSERT_TRUE(bar->button(BarTag::calendar));
+    QTest::mouseClick(bar->button(BarTag::help), Qt::LeftButton);
+    EXPECT_FALSE(help->isVisible());
+    window->buttonBarPresenter().selectTab(BarTag::help);
+    EXPECT_TRUE(help->isVisible());
 
     menuAction("MENU_FILE", QStringLiteral("New Record in the Calendar"))->trigger();
-    EXPECT_EQ(calendar.created, 1);
-    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
-    EXPECT_TRUE(bar->button(BarTag::help)->isEnabled());
-    QTest::mouseClick(bar->button(BarTag::help), Qt::LeftButton);
-    EXPECT_EQ(calendar.helpToggles, 1);
-
-    QTest::mouseClick(bar->button(BarTag::settings), Qt::LeftButton);
-    program->viewCommands().startChronell();
-    EXPECT_EQ(calendar.created, 2);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(child<QStackedWidget>("tabContainer")->currentWidget(), view);
+    EXPECT_EQ(host.context->count(OLEintrag::entityName), 2u);
+    EXPECT_EQ(view->findChild<QTableView *>()->model()->rowCount(), 2);
 }
 
 TEST_F(MainWindowTest, CommittingAnEditEndsItAndAsksTheViewShown)
@@ -697,16 +722,43 @@ TEST_F(MainWindowTest, AColourButtonRecoloursTheBarAtOnce)
 
 } // namespace
 
-// The tray's "Add new Record" and the widget's new-record button send "startChronell": while the
-// calendar view does not exist, the records view's new command makes the running record.
-TEST_F(MainWindowTest, ANewRecordByUrlComesFromTheRecordsViewWhileThereIsNoCalendar)
+// The tray's "Add new Record" and the widget's new-record button send "startChronell": the calendar
+// makes the running record, on today even after the user browsed to another month and day.
+TEST_F(MainWindowTest, ANewRecordByUrlStartsTodayInTheCalendar)
 {
+    Clock::fix(Clock::now()); // one day for the whole test
+    window->show();
+    auto *calendar = child<MonthCalendar>("monthCalendar");
+    const auto pickedDay = [calendar] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the cells drawn before
+        for (QAbstractButton *day : calendar->findChildren<QAbstractButton *>())
+            if (day->isChecked())
+                return day;
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    ASSERT_TRUE(pickedDay());
+    const QString today = pickedDay()->accessibleName();
+    // Two months back, then the day before the one picked: the keys go to the day with the focus.
+    pickedDay()->setFocus();
+    for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Left}) {
+        ASSERT_TRUE(calendar->focusWidget());
+        QTest::keyClick(calendar->focusWidget(), key);
+    }
+    ASSERT_TRUE(pickedDay());
+    ASSERT_NE(pickedDay()->accessibleName(), today);
+    window->buttonBarPresenter().selectTab(BarTag::settings);
+
     program->viewCommands().startChronell();
     const std::vector<ManagedObject *> records = host.context->fetch(OLEintrag::entityName);
-    ASSERT_EQ(records.size(), 1u) << "the command only brought the window forward";
-    EXPECT_FALSE(static_cast<OLEintrag *>(records.front())->stopZeit()) << "running";
+    ASSERT_EQ(records.size(), 1u);
+    const auto *made = static_cast<OLEintrag *>(records.front());
+    EXPECT_FALSE(made->stopZeit()) << "running";
+    EXPECT_EQ(made->startZeit(), dateWithoutSeconds(Clock::now())) << "today, at the present minute";
     EXPECT_FALSE(host.context->hasChanges()) << "saved";
-    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::records);
+    EXPECT_EQ(window->buttonBarPresenter().selectedTabViewItemIndex(), BarTag::calendar);
+    EXPECT_EQ(
+        child<QWidget>("calendarView")->findChild<QTableView *>()->selectionModel()->selectedRows().size(), 1)
+        << "the new record is selected";
 }
 
 namespace {

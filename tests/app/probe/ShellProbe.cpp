@@ -29,6 +29,7 @@ public:
     void showSyncIndicator() override { }
     void hideSyncIndicator() override { }
     ViewCommands &viewCommands() override { return *this; }
+    void updateCalendarView(const SaveNotification &) override { }
 
 private:
     void startChronell() override { print("startChronell"); }

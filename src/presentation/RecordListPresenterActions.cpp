@@ -1,10 +1,7 @@
-// RecordsViewPresenter, its actions on records: new, duplicate, mark, archive, delete, stop, copy-start,
-// and the rows' context menu.
-#include "presentation/RecordsViewPresenter.h"
+// RecordListPresenter, its actions on records: duplicate, mark, archive, delete, stop, copy-start,
+// the rows' buttons and their context menu.
+#include "presentation/RecordListPresenter.h"
 
-#include "model/OLAufgabe.h"
-#include "model/OLAuftrag.h"
-#include "model/OLAuftraggeber.h"
 #include "model/OLEintrag.h"
 
 namespace {
@@ -21,46 +18,24 @@ void flipArchived(OLEintrag &record)
 
 } // namespace
 
-bool RecordsViewPresenter::recordActionsOffered() const
+bool RecordListPresenter::recordActionsOffered() const
 {
     return displayPanelFor(records_) == DisplayPanel::form;
 }
 
-bool RecordsViewPresenter::stopActionsOffered() const
+bool RecordListPresenter::stopActionsOffered() const
 {
     const OLEintrag *record = selectedRecord();
     return record && !record->stopZeit();
 }
 
-OLEintrag *RecordsViewPresenter::selectedRecord() const
+OLEintrag *RecordListPresenter::selectedRecord() const
 {
     const std::vector<ManagedObject *> selected = records_.selectedObjects();
     return recordActionsOffered() ? static_cast<OLEintrag *>(selected.front()) : nullptr;
 }
 
-// A new record is booked on what the filter dropdowns show, so that it stays in the list, in one
-// save: a task brings its own job, a job its own client.
-void RecordsViewPresenter::newButtonPressed()
-{
-    if (!commitEditing())
-        return;
-    auto *task = static_cast<OLAufgabe *>(chosenObject(FilterLevel::task));
-    auto *job = task && task->auftrag() ? task->auftrag()
-                                        : static_cast<OLAuftrag *>(chosenObject(FilterLevel::job));
-    auto *client = job && job->auftraggeber()
-        ? job->auftraggeber()
-        : static_cast<OLAuftraggeber *>(chosenObject(FilterLevel::client));
-    Result<OLEintrag *> made
-        = OLEintrag::erstelleNeuenEintragFuerAuftraggeber(client, job, task, mainContext());
-    if (!made)
-        return; // the save-failure notice shows why; the record stays pending
-    // A period that does not hold the present would hide the record just made.
-    if (period_ && made.value()->startZeit() && period_->reach(*made.value()->startZeit()))
-        refreshAfterFilterChange();
-    selectRecord(made.value());
-}
-
-void RecordsViewPresenter::duplicateButtonPressed()
+void RecordListPresenter::duplicateButtonPressed()
 {
     if (!commitEditing())
         return;
@@ -77,18 +52,18 @@ void RecordsViewPresenter::duplicateButtonPressed()
     tellView();
 }
 
-void RecordsViewPresenter::markButtonPressed()
+void RecordListPresenter::markButtonPressed()
 {
     flipEachSelected(&flipMarked);
 }
 
-void RecordsViewPresenter::archiveButtonPressed()
+void RecordListPresenter::archiveButtonPressed()
 {
     flipEachSelected(&flipArchived);
 }
 
 // Each selected record flips on its own; the change is saved with the context's next save.
-void RecordsViewPresenter::flipEachSelected(void (*flip)(OLEintrag &))
+void RecordListPresenter::flipEachSelected(void (*flip)(OLEintrag &))
 {
     if (!commitEditing())
         return;
@@ -97,14 +72,14 @@ void RecordsViewPresenter::flipEachSelected(void (*flip)(OLEintrag &))
     tellView();
 }
 
-void RecordsViewPresenter::deleteButtonPressed()
+void RecordListPresenter::deleteButtonPressed()
 {
     if (!commitEditing())
         return;
     WorkspaceViewPresenter::deleteButtonPressed(records_, deleteAlert());
 }
 
-void RecordsViewPresenter::stopButtonPressed()
+void RecordListPresenter::stopButtonPressed()
 {
     if (!commitEditing() || !stopActionsOffered())
         return;
@@ -115,18 +90,18 @@ void RecordsViewPresenter::stopButtonPressed()
 }
 
 // A running record becomes one of no length; saved with the context's next save.
-void RecordsViewPresenter::copyStartButtonPressed()
+void RecordListPresenter::copyStartButtonPressed()
 {
     if (!commitEditing() || !stopActionsOffered())
         return;
     OLEintrag *record = selectedRecord();
     record->setStopZeit(record->startZeit());
-    totals_.reset(); // its duration is now nothing
+    forgetTotals(); // its duration is now nothing
     selectRecord(record);
     tellView();
 }
 
-void RecordsViewPresenter::rowStartStopPressed(std::size_t row)
+void RecordListPresenter::rowStartStopPressed(std::size_t row)
 {
     if (!commitEditing())
         return;
@@ -137,13 +112,13 @@ void RecordsViewPresenter::rowStartStopPressed(std::size_t row)
     Result<OLEintrag *> running = OLEintrag::startStopPerBefehl(*record, mainContext());
     if (!running)
         return; // the save-failure notice shows why
-    if (running.value() != record && !exportViewMode_)
-        selectRecord(running.value());
+    if (running.value() != record)
+        startedFromRow(running.value());
     tellView();
 }
 
 // Unlike the buttons, marking and archiving from a row save at once.
-void RecordsViewPresenter::rowActionChosen(RowAction action, std::size_t row)
+void RecordListPresenter::rowActionChosen(RowAction action, std::size_t row)
 {
     if (!commitEditing())
         return;
