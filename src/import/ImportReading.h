@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 // What every reader does with a line of its file: refuse it with the reason, or check the times of
@@ -39,6 +40,8 @@ public:
             keys_.assign(row);
         file_.rows.push_back(std::move(row));
     }
+
+    void noteTags(int count) { file_.mostTags = std::max(file_.mostTags, count); }
 
     ImportFile finish() { return std::move(file_); }
 

@@ -58,4 +58,5 @@ struct ImportFile {
     ImportKind kind = ImportKind::csv;
     std::vector<ImportRow> rows;
     std::vector<RefusedLine> refused;
+    int mostTags = 0; // the most tags a line has (Timewarrior), for the choice of their mapping
 };

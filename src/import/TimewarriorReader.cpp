@@ -56,6 +56,7 @@ ImportFile read(const QString &text, const TagMapping &mapping)
             continue;
         }
         const QStringList tags = tagsOf(*interval);
+        reading.noteTags(int(tags.size()));
         ImportRow row;
         row.line = number;
         row.client = TagMapping::tagAt(tags, mapping.client);

@@ -15,6 +15,7 @@
 #include "model/OLEintrag.h"
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
+#include "presentation/ImportPreview.h"
 #include "presentation/LevelViewPresenter.h"
 #include "presentation/SaveFailureSource.h"
 #include "settings/OLBenutzerEinstellungen.h"
@@ -24,11 +25,13 @@
 #include "store/StoreOpening.h"
 #include "util/Clock.h"
 #include "views/ChronellComposition.h"
+#include "views/ImportDialog.h"
 #include "views/SaveFailureBanner.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QStyle>
 
 #include <cstdio>
@@ -127,6 +130,37 @@ bool take(const Shot &shot, const QString &folder, ApplicationHost &host, OLBenu
     return savePicture(subject, folder, shot.file, "chronell-screenshots");
 }
 
+// The import dialog over a small Toggl Track report with one line it refuses.
+bool takeImportPreview(const QString &folder, ApplicationHost &host, Dialogs &dialogs)
+{
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    const QString path = QDir::home().filePath(QStringLiteral("Toggl_time_entries_2024-03.csv"));
+    QFile report(path);
+    if (!report.open(QIODevice::WriteOnly))
+        return false;
+    report.write(
+        "User,Email,Client,Project,Task,Description,Billable,Start date,Start time,End date,End time,"
+        "Duration,Tags,Amount (EUR)\n"
+        "Anna,anna@example.com,Acme,Website,Design,Landing page,Yes,2024-03-11,09:00:00,2024-03-11,"
+        "11:30:00,02:30:00,,\n"
+        "Anna,anna@example.com,Acme,Website,,Call with the agency,No,2024-03-11,14:00:00,2024-03-11,"
+        "14:45:00,00:45:00,,\n"
+        "Anna,anna@example.com,Nordwind GmbH,Relaunch,Concept,Workshop,Yes,2024-03-12,09:30:00,"
+        "2024-03-12,12:00:00,02:30:00,,\n"
+        "Anna,anna@example.com,Nordwind GmbH,Relaunch,Concept,Notes,Yes,2024-03-12,13:00:00,"
+        "2024-03-12,12:15:00,00:45:00,,\n"
+        "Anna,anna@example.com,,Admin,,Invoices,No,2024-03-13,08:00:00,2024-03-13,08:30:00,00:30:00,,\n");
+    report.close();
+    ImportPreview preview(host.mainContext(), dialogs);
+    if (!preview.open(path))
+        return false;
+    ImportDialog dialog(preview);
+    dialog.show();
+    for (const QDeadlineTimer settled(300); !settled.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return savePicture(&dialog, folder, "import-preview.png", "chronell-screenshots");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -175,6 +209,8 @@ int main(int argc, char **argv)
     for (const Shot &shot : shots)
         if (!take(shot, folder, host, settings, sync, dialogs))
             return 1;
+    if (!takeImportPreview(folder, host, dialogs))
+        return 1;
     sync.tearDown();
     return 0;
 }

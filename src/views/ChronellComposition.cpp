@@ -5,6 +5,7 @@
 #include "model/OLAuftrag.h"
 #include "store/StoreLocation.h"
 #include "views/ChartsView.h"
+#include "views/ImportDialog.h"
 #include "views/LevelsView.h"
 #include "views/QtDialogs.h"
 #include "views/RecordsExportPanel.h"
@@ -41,10 +42,18 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
     , jobsPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
     , tasksPresenter_(host.mainContext(), settings, dialogs, StoreLocation::databaseFileIn(host.dataFolder()))
     , chartsPresenter_(host.mainContext(), settings, dialogs)
+    , importFlow_(host.mainContext(), dialogs)
     , window_(host, settings, bar_, saveFailures, backup_, exportPresenter_)
 {
     // The records view doubles as the export view, with the export box in the form's place.
     bar_.setRecordsExportModes(&exportPresenter_);
+    // Imported records are shown in the records view.
+    importFlow_.setShowPreview([this](ImportPreview &preview) {
+        ImportDialog dialog(preview, &window_);
+        if (dialog.exec() == QDialog::Accepted)
+            bar_.selectTab(BarTag::records);
+    });
+    window_.setImportCommand([this] { importFlow_.importRecords(); });
     auto *records = new RecordsView(recordsPresenter_, recordForm_);
     records->setExportPanel(new RecordsExportPanel(exportPresenter_));
     window_.addView(WorkspaceTab::records, records, recordsPresenter_);

@@ -10,6 +10,7 @@
 #include "presentation/EditorNavigation.h"
 #include "presentation/JobsViewPresenter.h"
 #include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordImportFlow.h"
 #include "presentation/RecordsExportPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "presentation/SettingsPresenter.h"
@@ -80,5 +81,6 @@ private:
     JobsViewPresenter jobsPresenter_;
     TasksViewPresenter tasksPresenter_;
     ChartsViewPresenter chartsPresenter_;
+    RecordImportFlow importFlow_;
     MainWindow window_;
 };

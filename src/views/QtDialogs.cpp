@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -99,5 +100,32 @@ bool QtDialogs::runWithProgress(const QString &text, const std::function<void()>
     worker->start();
     loop.exec();
     worker->wait();
+    return !cancelled;
+}
+
+bool QtDialogs::runInSteps(const QString &text, const std::function<int()> &step)
+{
+    QProgressDialog progress(text, Localization::text("BUTTON_TITLE_ABBRECHEN"), 0, 100, window_);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setValue(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    QEventLoop loop;
+    bool cancelled = false;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    // One step per turn of the event loop, so the window paints and Cancel is heard between them.
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, &loop, [&] {
+        const int done = step();
+        progress.setValue(done);
+        if (done >= 100)
+            loop.quit();
+    });
+    steps.start(0);
+    loop.exec();
     return !cancelled;
 }

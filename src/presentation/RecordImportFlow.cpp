@@ -1,0 +1,27 @@
+#include "presentation/RecordImportFlow.h"
+
+#include "presentation/Dialogs.h"
+#include "presentation/ImportPreview.h"
+#include "util/Localization.h"
+
+#include <QStandardPaths>
+
+RecordImportFlow::RecordImportFlow(ObjectContext &context, Dialogs &dialogs)
+    : context_(context)
+    , dialogs_(dialogs)
+{
+}
+
+void RecordImportFlow::importRecords()
+{
+    const std::optional<QString> path
+        = dialogs_.chooseFileToOpen({Localization::text("RECORD_IMPORT_CHOOSE_FILE"),
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), {},
+            {Localization::text("RECORD_IMPORT_FILE_FILTER") + QStringLiteral(" (*.csv *.json)"),
+                Localization::text("RECORD_IMPORT_ALL_FILES") + QStringLiteral(" (*)")}});
+    if (!path)
+        return;
+    ImportPreview preview(context_, dialogs_);
+    if (preview.open(*path) && showPreview_)
+        showPreview_(preview);
+}
