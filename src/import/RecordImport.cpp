@@ -145,6 +145,17 @@ void RecordImport::discard()
     levelsMade_ = false;
 }
 
+OLEintrag *RecordImport::earliest() const
+{
+    OLEintrag *first = nullptr;
+    for (ManagedObject *made : records_) {
+        auto *record = as<OLEintrag>(made);
+        if (!first || record->startZeit() < first->startZeit())
+            first = record;
+    }
+    return first;
+}
+
 Status RecordImport::run(ObjectContext &context, const ImportPlan &plan)
 {
     return RecordImport(context, plan).finish();

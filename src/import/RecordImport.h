@@ -30,6 +30,9 @@ public:
     Status finish();
     void discard();
 
+    // The record with the earliest start among those made; none before any is made.
+    OLEintrag *earliest() const;
+
     // The whole plan in one save.
     static Status run(ObjectContext &context, const ImportPlan &plan);
 

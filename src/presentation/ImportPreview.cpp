@@ -108,6 +108,7 @@ bool ImportPreview::importPlanned()
         dialogs_.presentError(saved.error());
         return false;
     }
+    earliestImported_ = import.earliest();
     // What is in the store now is no longer to be created.
     plan_ = ImportPlanner::plan(context_, file_);
     if (changed_)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Dialogs;
+class OLEintrag;
 class ObjectContext;
 
 // What the import dialog shows and does, without a widget: the file read on a worker thread, the
@@ -49,6 +50,9 @@ public:
     // and the context are as before.
     bool importPlanned();
 
+    // The earliest record of the last import, which the records view shows; none before one.
+    OLEintrag *earliestImported() const { return earliestImported_; }
+
     // Told whenever what the dialog shows changes.
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
@@ -62,5 +66,6 @@ private:
     ImportFile file_;
     ImportPlan plan_;
     bool acceptRefused_ = false;
+    OLEintrag *earliestImported_ = nullptr;
     std::function<void()> changed_;
 };

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
+#include "presentation/ImportPreview.h"
 #include "store/StoreLocation.h"
 #include "views/ChartsView.h"
 #include "views/ImportDialog.h"
@@ -47,11 +48,13 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
 {
     // The records view doubles as the export view, with the export box in the form's place.
     bar_.setRecordsExportModes(&exportPresenter_);
-    // Imported records are shown in the records view.
+    // Imported records are shown in the records view, its period reaching back to the earliest.
     importFlow_.setShowPreview([this](ImportPreview &preview) {
         ImportDialog dialog(preview, &window_);
-        if (dialog.exec() == QDialog::Accepted)
-            bar_.selectTab(BarTag::records);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        bar_.selectTab(BarTag::records);
+        recordsPresenter_.showRecord(preview.earliestImported());
     });
     window_.setImportCommand([this] { importFlow_.importRecords(); });
     auto *records = new RecordsView(recordsPresenter_, recordForm_);

@@ -60,7 +60,7 @@ TEST(ImportReader, TheTagMappingChoosesClientJobAndTask)
     EXPECT_EQ(review.client, "Acme");
     EXPECT_EQ(review.job, "Website");
     EXPECT_EQ(review.task, "Review");
-    EXPECT_EQ(file.rows[0].task, "") << "a tag the interval lacks names nothing";
+    EXPECT_EQ(file.rows[0].job, "") << "a tag the interval lacks names nothing";
 
     for (const char *wrong : {"job=0", "job", "job=1,job=2", "customer=1", "job=x"})
         EXPECT_FALSE(TagMapping::parse(QString::fromLatin1(wrong)).ok()) << wrong;

@@ -48,6 +48,14 @@ std::vector<Seen> seen(const ObjectContext &context)
     return all;
 }
 
+// The same without the names, which the store's levels spell their own way.
+std::vector<Seen> billed(std::vector<Seen> records)
+{
+    for (Seen &record : records)
+        record.client = record.job = record.task = QString();
+    return records;
+}
+
 class RecordImportTest : public ModelTest {
 protected:
     void SetUp() override
@@ -177,7 +185,7 @@ TEST_F(RecordImportTest, NamesMeetTheStoresLevelsByEqualNamesAndExistingRatesSta
     EXPECT_EQ(website->stundensatz(), dec("90")) << "an existing rate is never overwritten";
     EXPECT_EQ(acme->notiz(), "") << "nor an existing note";
     // Billed as the file says: the record carries the rate its old levels gave it.
-    EXPECT_EQ(seen(*fresh), seen(*context));
+    EXPECT_EQ(billed(seen(*fresh)), billed(seen(*context)));
 }
 
 TEST_F(RecordImportTest, PlanTotalsGiveHoursAndRevenuePerClient)
