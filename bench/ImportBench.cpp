@@ -41,8 +41,9 @@ QByteArray ownCsv()
                       "Deduction (money),Revenue,Task,Job,Client,Address,Note,\r";
     for (int i = 0; i < lines; ++i) {
         const Line l = lineAt(i);
-        text += QStringLiteral("\"%1\",\"%2\",,,\"00:30\",\"80\",,,\"40.00\",\"Task %3\",\"Job %4\",\"Client %5\","
-                               "\"Street %5\",\"Note %6\",\r")
+        text += QStringLiteral(
+            "\"%1\",\"%2\",,,\"00:30\",\"80\",,,\"40.00\",\"Task %3\",\"Job %4\",\"Client %5\","
+            "\"Street %5\",\"Note %6\",\r")
                     .arg(l.start.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                         l.start.addSecs(l.minutes * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                     .arg(l.task)
@@ -60,8 +61,9 @@ QByteArray timewJson()
     for (int i = 0; i < lines; ++i) {
         const Line l = lineAt(i);
         const QDateTime start = l.start.toUTC();
-        text += QStringLiteral("{\"id\":%1,\"start\":\"%2\",\"end\":\"%3\",\"tags\":[\"Client %4\",\"Job %5\"],"
-                               "\"annotation\":\"Note %1\"}%6\n")
+        text += QStringLiteral(
+            "{\"id\":%1,\"start\":\"%2\",\"end\":\"%3\",\"tags\":[\"Client %4\",\"Job %5\"],"
+            "\"annotation\":\"Note %1\"}%6\n")
                     .arg(lines - i)
                     .arg(start.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")),
                         start.addSecs(l.minutes * 60).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")))
@@ -80,15 +82,18 @@ QByteArray togglCsv()
     for (int i = 0; i < lines; ++i) {
         const Line l = lineAt(i);
         const QDateTime stop = l.start.addSecs(l.minutes * 60);
-        text += QStringLiteral("Anna,anna@example.com,Client %1,Job %2,Task %3,Note %4,%5,%6,%7,%8,%9,00:30:00,,\n")
-                    .arg(l.client)
-                    .arg(l.job)
-                    .arg(l.task)
-                    .arg(i)
-                    .arg(i % 7 ? QStringLiteral("Yes") : QStringLiteral("No"),
-                        l.start.toString(QStringLiteral("yyyy-MM-dd")), l.start.toString(QStringLiteral("HH:mm:ss")),
-                        stop.toString(QStringLiteral("yyyy-MM-dd")), stop.toString(QStringLiteral("HH:mm:ss")))
-                    .toUtf8();
+        text
+            += QStringLiteral(
+                "Anna,anna@example.com,Client %1,Job %2,Task %3,Note %4,%5,%6,%7,%8,%9,00:30:00,,\n")
+                   .arg(l.client)
+                   .arg(l.job)
+                   .arg(l.task)
+                   .arg(i)
+                   .arg(i % 7 ? QStringLiteral("Yes") : QStringLiteral("No"),
+                       l.start.toString(QStringLiteral("yyyy-MM-dd")),
+                       l.start.toString(QStringLiteral("HH:mm:ss")),
+                       stop.toString(QStringLiteral("yyyy-MM-dd")), stop.toString(QStringLiteral("HH:mm:ss")))
+                   .toUtf8();
     }
     return text;
 }
@@ -96,7 +101,9 @@ QByteArray togglCsv()
 // range(0): 0 our CSV, 1 Timewarrior, 2 Toggl Track.
 void BM_ImportIntoNewStore(benchmark::State &state)
 {
-    const QByteArray content = state.range(0) == 0 ? ownCsv() : state.range(0) == 1 ? timewJson() : togglCsv();
+    const QByteArray content = state.range(0) == 0 ? ownCsv()
+        : state.range(0) == 1                      ? timewJson()
+                                                   : togglCsv();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("import"));
     QFile file(path);
@@ -108,8 +115,8 @@ void BM_ImportIntoNewStore(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir storeFolder;
-        Result<std::unique_ptr<ObjectContext>> context
-            = StoreOpening::openContext(chronellEntities(), PersistentStore::Access::ReadWrite, storeFolder.path());
+        Result<std::unique_ptr<ObjectContext>> context = StoreOpening::openContext(
+            chronellEntities(), PersistentStore::Access::ReadWrite, storeFolder.path());
         if (!context) {
             state.SkipWithError(qPrintable(context.error().message));
             return;
