@@ -1,10 +1,9 @@
 #include "import/HostedCsvReader.h"
 
 #include "import/CsvColumns.h"
-#include "import/CsvLines.h"
+#include "import/CsvRows.h"
 #include "import/FileDates.h"
 #include "import/FileNumbers.h"
-#include "import/ImportReading.h"
 
 namespace {
 
@@ -52,23 +51,12 @@ std::optional<ImportKind> kindOf(const std::vector<QString> &header)
 
 ImportFile read(const QString &text, ImportKind kind)
 {
-    ImportReading reading(kind);
-    CsvLines lines(text, u',');
-    CsvLines::Line line;
-    if (!lines.next(line))
-        return reading.finish();
-    const Columns columns = columnsOf(CsvColumns(line.fields), kind);
-    const std::size_t headerFields = line.fields.size();
-    const auto field = [&](int column) { return CsvColumns::field(line.fields, column); };
-
-    while (lines.next(line)) {
-        const QStringView lineText = lines.textOf(line);
-        if (line.brokenQuote || line.fields.size() < headerFields) {
-            reading.refuse(line.number, lineText, RefusalReason::badFields);
-            continue;
-        }
-        ImportRow row;
-        row.line = line.number;
+    Columns columns{};
+    const auto readHeader
+        = [&](const std::vector<QString> &header) { columns = columnsOf(CsvColumns(header), kind); };
+    const auto readLine = [&](ImportReading &reading, const std::vector<QString> &fields,
+                              QStringView lineText, ImportRow row) {
+        const auto field = [&](int column) { return CsvColumns::field(fields, column); };
         row.client = field(columns.client).toString();
         row.job = field(columns.project).toString();
         row.task = field(columns.task).toString();
@@ -78,8 +66,8 @@ ImportFile read(const QString &text, ImportKind kind)
         } else if (const QStringView rate = field(columns.rate).trimmed(); !rate.isEmpty()) {
             row.rate = FileNumbers::amount(rate);
             if (!row.rate) {
-                reading.refuse(line.number, lineText, RefusalReason::badNumber);
-                continue;
+                reading.refuse(row.line, lineText, RefusalReason::badNumber);
+                return;
             }
         }
         const std::optional<Timestamp> start
@@ -91,15 +79,15 @@ ImportFile read(const QString &text, ImportKind kind)
         } else if (const QStringView duration = field(columns.duration).trimmed(); !duration.isEmpty()) {
             const std::optional<double> seconds = FileDates::durationSeconds(duration);
             if (!seconds) {
-                reading.refuse(line.number, lineText, RefusalReason::badNumber);
-                continue;
+                reading.refuse(row.line, lineText, RefusalReason::badNumber);
+                return;
             }
             if (start)
                 row.stop = start->addingSeconds(*seconds);
         }
         reading.take(std::move(row), lineText, start, stopRead);
-    }
-    return reading.finish();
+    };
+    return readCsvRows(kind, text, u',', readHeader, readLine);
 }
 
 } // namespace HostedCsvReader

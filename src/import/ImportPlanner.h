@@ -10,6 +10,8 @@ class ObjectContext;
 // source key a record holds already, or an earlier row of the file, is skipped.
 namespace ImportPlanner {
 
+// The plan points into the file's rows: the file must outlive it.
 ImportPlan plan(const ObjectContext &context, const ImportFile &file);
+ImportPlan plan(const ObjectContext &context, const ImportFile &&file) = delete;
 
 } // namespace ImportPlanner

@@ -2,9 +2,9 @@
 
 #include "import/CsvColumns.h"
 #include "import/CsvLines.h"
+#include "import/CsvRows.h"
 #include "import/FileDates.h"
 #include "import/FileNumbers.h"
-#include "import/ImportReading.h"
 #include "shared/TextTable.h"
 #include "util/Localization.h"
 
@@ -91,23 +91,11 @@ bool recognises(const std::vector<QString> &header)
 
 ImportFile read(const QString &text)
 {
-    ImportReading reading(ImportKind::csv);
-    CsvLines lines(text, CsvLines::separatorOf(CsvLines::firstLine(text)));
-    CsvLines::Line line;
-    if (!lines.next(line))
-        return reading.finish();
-    const std::array<int, columnCount> columns = columnsOf(line.fields);
-    const auto field = [&](Column c) { return CsvColumns::field(line.fields, columns[std::size_t(c)]); };
-    const std::size_t headerFields = line.fields.size();
-
-    while (lines.next(line)) {
-        const QStringView lineText = lines.textOf(line);
-        if (line.brokenQuote || line.fields.size() < headerFields) {
-            reading.refuse(line.number, lineText, RefusalReason::badFields);
-            continue;
-        }
-        ImportRow row;
-        row.line = line.number;
+    std::array<int, columnCount> columns{};
+    const auto readHeader = [&](const std::vector<QString> &header) { columns = columnsOf(header); };
+    const auto readLine = [&](ImportReading &reading, const std::vector<QString> &fields,
+                              QStringView lineText, ImportRow row) {
+        const auto field = [&](Column c) { return CsvColumns::field(fields, columns[std::size_t(c)]); };
         row.client = field(client).toString();
         row.job = field(job).toString();
         row.task = field(task).toString();
@@ -118,22 +106,24 @@ ImportFile read(const QString &text)
         if (const QStringView rateText = field(rate).trimmed(); !rateText.isEmpty()) {
             row.rate = Decimal::fromString(rateText.toString().toStdString());
             if (!row.rate) {
-                reading.refuse(line.number, lineText, RefusalReason::badNumber);
-                continue;
+                reading.refuse(row.line, lineText, RefusalReason::badNumber);
+                return;
             }
         }
-        if (!readAmount(line.fields, columns[surchargeTime], columns[surchargeMoney], row.surcharge)
-            || !readAmount(line.fields, columns[deductionTime], columns[deductionMoney], row.deduction)) {
-            reading.refuse(line.number, lineText, RefusalReason::badNumber);
-            continue;
+        if (!readAmount(fields, columns[surchargeTime], columns[surchargeMoney], row.surcharge)
+            || !readAmount(fields, columns[deductionTime], columns[deductionMoney], row.deduction)) {
+            reading.refuse(row.line, lineText, RefusalReason::badNumber);
+            return;
         }
         const QStringView stopText = field(stop).trimmed();
         if (!stopText.isEmpty())
             row.stop = FileDates::localDateAndTime(stopText);
         const bool stopRead = stopText.isEmpty() || row.stop.has_value();
-        reading.take(std::move(row), lineText, FileDates::localDateAndTime(field(start)), stopRead);
-    }
-    return reading.finish();
+        const std::optional<Timestamp> startTime = FileDates::localDateAndTime(field(start));
+        reading.take(std::move(row), lineText, startTime, stopRead);
+    };
+    return readCsvRows(
+        ImportKind::csv, text, CsvLines::separatorOf(CsvLines::firstLine(text)), readHeader, readLine);
 }
 
 } // namespace OwnCsvReader

@@ -20,6 +20,18 @@ std::optional<QString> chosen(const QString &path)
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
+// Modal over the window, shown only when the work lasts, and left to the caller to close.
+void showAfterAMoment(QProgressDialog &progress)
+{
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    // Starts the clock of the minimum duration: without a value the dialog would wait for its
+    // default of four seconds before showing itself.
+    progress.setValue(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+}
+
 } // namespace
 
 QtDialogs::QtDialogs(QWidget *window)
@@ -80,13 +92,7 @@ std::optional<QString> QtDialogs::chooseFolder(const FileChoice &choice)
 bool QtDialogs::runWithProgress(const QString &text, const std::function<void()> &work)
 {
     QProgressDialog progress(text, Localization::text("BUTTON_TITLE_ABBRECHEN"), 0, 0, window_);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    // Starts the clock of the minimum duration: without a value the dialog would wait for its
-    // default of four seconds before showing itself.
-    progress.setValue(0);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    showAfterAMoment(progress);
     bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
         // The work cannot stop half-way; the dialog stays until it has ended.
@@ -106,11 +112,7 @@ bool QtDialogs::runWithProgress(const QString &text, const std::function<void()>
 bool QtDialogs::runInSteps(const QString &text, const std::function<int()> &step)
 {
     QProgressDialog progress(text, Localization::text("BUTTON_TITLE_ABBRECHEN"), 0, 100, window_);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    progress.setValue(0);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    showAfterAMoment(progress);
     QEventLoop loop;
     bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {

@@ -6,6 +6,7 @@
 #include "support/LocalTime.h"
 
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ ImportFile readFixture(
 Timestamp utc(int year, int month, int day, int hour, int minute)
 {
     return Timestamp::fromSecondsSinceEpoch(
-        double(QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::UTC).toSecsSinceEpoch()));
+        double(QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch()));
 }
 
 TEST(ImportReader, TimewarriorIntervalsBecomeRowsWithTheFirstTagAsJob)
@@ -132,6 +133,11 @@ struct RefusalCase {
     int line;
     RefusalReason reason;
 };
+
+void PrintTo(const RefusalCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ImportRefusal : public testing::TestWithParam<RefusalCase> { };
 

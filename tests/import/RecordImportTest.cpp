@@ -140,14 +140,15 @@ TEST_F(RecordImportTest, ImportingTwiceOrAnOverlappingLaterExportAddsOnlyWhatIsN
     ASSERT_TRUE(importInto(*fresh, exported(std::span(history).first(2))).ok());
     EXPECT_EQ(fresh->count(OLEintrag::entityName), 2u);
 
-    const ImportPlan later = ImportPlanner::plan(*fresh, exported(history));
+    const ImportFile whole = exported(history);
+    const ImportPlan later = ImportPlanner::plan(*fresh, whole);
     EXPECT_EQ(later.alreadyImported, 2);
     EXPECT_EQ(later.records.size(), 2u);
     EXPECT_EQ(later.clients.size(), 0u);
     ASSERT_TRUE(RecordImport::run(*fresh, later).ok());
     EXPECT_EQ(seen(*fresh), seen(*context));
 
-    const ImportPlan again = ImportPlanner::plan(*fresh, exported(history));
+    const ImportPlan again = ImportPlanner::plan(*fresh, whole);
     EXPECT_EQ(again.records.size(), 0u);
     EXPECT_EQ(again.alreadyImported, 4);
 
@@ -175,7 +176,8 @@ TEST_F(RecordImportTest, NamesMeetTheStoresLevelsByEqualNamesAndExistingRatesSta
     auto *other = static_cast<OLAuftraggeber *>(fresh->insertNewObject(OLAuftraggeber::entityName));
     other->setName(QStringLiteral("Acme Corp"));
 
-    const ImportPlan plan = ImportPlanner::plan(*fresh, exported(history));
+    const ImportFile file = exported(history);
+    const ImportPlan plan = ImportPlanner::plan(*fresh, file);
     EXPECT_EQ(plan.clients.size(), 0u) << "Acme is ACME; Acme Corp is another client";
     ASSERT_EQ(plan.jobs.size(), 1u);
     EXPECT_EQ(plan.jobs[0].name, "Intern");
@@ -190,7 +192,8 @@ TEST_F(RecordImportTest, NamesMeetTheStoresLevelsByEqualNamesAndExistingRatesSta
 
 TEST_F(RecordImportTest, PlanTotalsGiveHoursAndRevenuePerClient)
 {
-    const ImportPlan plan = ImportPlanner::plan(*fresh, exported(history));
+    const ImportFile file = exported(history);
+    const ImportPlan plan = ImportPlanner::plan(*fresh, file);
     ASSERT_EQ(plan.totals.size(), 2u);
     EXPECT_EQ(plan.totals[0].client, "Acme");
     EXPECT_EQ(plan.totals[0].records, 3);
@@ -208,13 +211,13 @@ TEST(RecordImportFailure, AFailedSaveLeavesTheStoreAndTheContextAsTheyWere)
         QStringLiteral(CHRONELL_TESTS_SOURCE_DIR "/import/data/toggl-detailed.csv"), std::nullopt, {});
     ASSERT_TRUE(file.ok());
     store.setFailing(true);
-    EXPECT_FALSE(RecordImport::run(store.context(), ImportPlanner::plan(store.context(), *file)).ok());
+    EXPECT_FALSE(RecordImport::run(store.context(), ImportPlanner::plan(store.context(), file.value())).ok());
     EXPECT_FALSE(store.context().hasChanges());
     EXPECT_EQ(store.context().count(OLEintrag::entityName), 0u);
     EXPECT_EQ(store.context().count(OLAuftraggeber::entityName), 0u);
 
     store.setFailing(false);
-    ASSERT_TRUE(RecordImport::run(store.context(), ImportPlanner::plan(store.context(), *file)).ok());
+    ASSERT_TRUE(RecordImport::run(store.context(), ImportPlanner::plan(store.context(), file.value())).ok());
     EXPECT_EQ(store.context().count(OLEintrag::entityName), 3u);
     EXPECT_EQ(store.context().count(OLAuftraggeber::entityName), 2u);
 }
