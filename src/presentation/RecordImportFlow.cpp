@@ -12,7 +12,7 @@ RecordImportFlow::RecordImportFlow(ObjectContext &context, Dialogs &dialogs)
 {
 }
 
-void RecordImportFlow::importRecords()
+OLEintrag *RecordImportFlow::importRecords()
 {
     const std::optional<QString> path
         = dialogs_.chooseFileToOpen({Localization::text("RECORD_IMPORT_CHOOSE_FILE"),
@@ -20,8 +20,9 @@ void RecordImportFlow::importRecords()
             {Localization::text("RECORD_IMPORT_FILE_FILTER") + QStringLiteral(" (*.csv *.json)"),
                 Localization::text("RECORD_IMPORT_ALL_FILES") + QStringLiteral(" (*)")}});
     if (!path)
-        return;
+        return nullptr;
     ImportPreview preview(context_, dialogs_);
-    if (preview.open(*path) && showPreview_)
-        showPreview_(preview);
+    if (!preview.open(*path) || !showPreview_ || !showPreview_(preview) || !preview.importPlanned())
+        return nullptr;
+    return preview.earliestImported();
 }

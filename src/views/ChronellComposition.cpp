@@ -48,15 +48,17 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
 {
     // The records view doubles as the export view, with the export box in the form's place.
     bar_.setRecordsExportModes(&exportPresenter_);
-    // Imported records are shown in the records view, its period reaching back to the earliest.
     importFlow_.setShowPreview([this](ImportPreview &preview) {
         ImportDialog dialog(preview, &window_);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        bar_.selectTab(BarTag::records);
-        recordsPresenter_.showRecord(preview.earliestImported());
+        return dialog.exec() == QDialog::Accepted;
     });
-    window_.setImportCommand([this] { importFlow_.importRecords(); });
+    // Imported records are shown in the records view, its period reaching back to the earliest.
+    window_.setImportCommand([this] {
+        if (OLEintrag *earliest = importFlow_.importRecords()) {
+            bar_.selectTab(BarTag::records);
+            recordsPresenter_.showRecord(earliest);
+        }
+    });
     auto *records = new RecordsView(recordsPresenter_, recordForm_);
     records->setExportPanel(new RecordsExportPanel(exportPresenter_));
     window_.addView(WorkspaceTab::records, records, recordsPresenter_);

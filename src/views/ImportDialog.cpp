@@ -119,8 +119,13 @@ void ImportDialog::mappingChosen()
         refresh();
 }
 
+ImportDialog::~ImportDialog()
+{
+    preview_.setChangeHandler({});
+}
+
 void ImportDialog::importPressed()
 {
-    if (preview_.importPlanned())
+    if (preview_.canImport())
         accept();
 }

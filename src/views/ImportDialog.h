@@ -11,12 +11,14 @@ class QPushButton;
 class QWidget;
 
 // The import dialog: what the file would create, the first records in a table, the tag mapping of
-// a Timewarrior file, the choice to leave refused lines out, and Import. Thin over its preview:
-// controls react to the user's activation only and are set with their signals blocked.
+// a Timewarrior file, the choice to leave refused lines out, and Import, which closes it for the
+// import to run (its progress over the window). Thin over its preview: controls react to the user's
+// activation only and are set with their signals blocked.
 class ImportDialog final : public QDialog {
     Q_OBJECT
 public:
     explicit ImportDialog(ImportPreview &preview, QWidget *parent = nullptr);
+    ~ImportDialog() override;
 
 private:
     void refresh();

@@ -115,24 +115,34 @@ TEST_F(ImportPreviewTest, CancelledStepsTakeBackEverythingTheyMade)
     EXPECT_EQ(context->count(OLEintrag::entityName), 5000u);
 }
 
-TEST_F(ImportPreviewTest, TheFlowShowsThePreviewOfTheChosenFileOnly)
+TEST_F(ImportPreviewTest, TheFlowImportsTheChosenFileWhenThePreviewIsConfirmed)
 {
     RecordImportFlow flow(*context, dialogs);
     int shown = 0;
+    bool confirm = false;
     flow.setShowPreview([&](ImportPreview &opened) {
         ++shown;
         EXPECT_EQ(opened.records().size(), 3u);
+        return confirm;
     });
-    flow.importRecords();
+    EXPECT_EQ(flow.importRecords(), nullptr);
     EXPECT_EQ(shown, 0) << "the file panel was cancelled";
 
     dialogs.fileAnswers = {fixture("toggl-detailed.csv")};
-    flow.importRecords();
+    EXPECT_EQ(flow.importRecords(), nullptr);
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(context->count(OLEintrag::entityName), 0u) << "the preview was closed without import";
+
+    confirm = true;
+    dialogs.fileAnswers = {fixture("toggl-detailed.csv")};
+    OLEintrag *earliest = flow.importRecords();
+    EXPECT_EQ(context->count(OLEintrag::entityName), 3u);
+    ASSERT_NE(earliest, nullptr);
+    EXPECT_EQ(earliest->notiz(), "Landing page");
 
     dialogs.fileAnswers = {fixture("missing.json")};
-    flow.importRecords();
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(flow.importRecords(), nullptr);
+    EXPECT_EQ(shown, 2);
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].message, "The file cannot be read.");
 }
