@@ -65,7 +65,8 @@ QVariant ImportPreviewTableModel::data(const QModelIndex &index, int role) const
 
 QVariant ImportPreviewTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columnCount)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0
+        || section >= Column::columnCount)
         return {};
     return Localization::text(titleKeys[std::size_t(section)]);
 }
