@@ -102,7 +102,7 @@ TEST_F(ImportDialogTest, ATagMappingChosenReadsTheFileAgain)
     const QAbstractItemModel *table = dialog.findChild<QTableView *>(QStringLiteral("importTable"))->model();
 
     task->setCurrentIndex(task->findData(1));
-    emit task->activated(task->currentIndex());
+    Q_EMIT task->activated(task->currentIndex());
     EXPECT_EQ(preview.mapping(), (TagMapping{-1, 0, 1}));
     EXPECT_EQ(table->index(0, 4).data().toString(), "Website");
     EXPECT_EQ(dialogs.progressTexts.size(), 2u) << "read again";
