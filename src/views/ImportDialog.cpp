@@ -59,14 +59,15 @@ ImportDialog::ImportDialog(ImportPreview &preview, QWidget *parent)
     layout->addWidget(mappingRow_);
 
     layout->addWidget(new QLabel(Localization::text("RECORD_IMPORT_FIRST_RECORDS")));
-    auto *view = new QTableView;
-    view->setObjectName(QStringLiteral("importTable"));
-    table_ = new ImportPreviewTableModel(preview_, view);
-    view->setModel(table_);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    layout->addWidget(view, 1);
+    tableView_ = new QTableView;
+    tableView_->setObjectName(QStringLiteral("importTable"));
+    table_ = new ImportPreviewTableModel(preview_, tableView_);
+    tableView_->setModel(table_);
+    tableView_->verticalHeader()->hide();
+    tableView_->horizontalHeader()->setStretchLastSection(true);
+    tableView_->setSelectionMode(QAbstractItemView::NoSelection);
+    tableView_->setWordWrap(false);
+    layout->addWidget(tableView_, 1);
 
     acceptRefused_ = new QCheckBox(Localization::text("RECORD_IMPORT_ACCEPT_REFUSED"));
     acceptRefused_->setObjectName(QStringLiteral("importAcceptRefused"));
@@ -91,6 +92,7 @@ void ImportDialog::refresh()
     setWindowTitle(preview_.title());
     summary_->setText(preview_.summaryLines().join(QLatin1Char('\n')));
     table_->follow();
+    tableView_->resizeColumnsToContents();
     mappingRow_->setVisible(preview_.offersTagMapping());
     const TagMapping &mapping = preview_.mapping();
     const std::pair<QComboBox *, int> choices[]

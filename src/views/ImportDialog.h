@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 // The import dialog: what the file would create, the first records in a table, the tag mapping of
@@ -28,6 +29,7 @@ private:
 
     ImportPreview &preview_;
     ImportPreviewTableModel *table_ = nullptr;
+    QTableView *tableView_ = nullptr;
     QLabel *summary_ = nullptr;
     QWidget *mappingRow_ = nullptr;
     QComboBox *clientTag_ = nullptr;
