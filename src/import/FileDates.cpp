@@ -87,9 +87,54 @@ std::optional<TimeOfDay> timeOfDay(QStringView text)
     return time;
 }
 
+constexpr qint64 secondsPerDay = 86400;
+
+// The wall clock's fields read as if they were UTC.
+qint64 asIfUtc(const QDate &day, int hour, int minute, int second)
+{
+    return (day.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * secondsPerDay + hour * 3600 + minute * 60
+        + second;
+}
+
+qint64 offsetAt(const QDate &day, int hour, int minute, int second)
+{
+    const Timestamp moment = WorkingCalendar::timestampFrom(
+        LocalDateTime{day.year(), day.month(), day.day(), hour, minute, second});
+    return asIfUtc(day, hour, minute, second) - qint64(moment.secondsSinceEpoch());
+}
+
 } // namespace
 
 namespace FileDates {
+
+std::optional<Timestamp> LocalTimes::dateAndTime(QStringView dateText, QStringView timeText)
+{
+    const std::optional<QDate> day = date(dateText);
+    const std::optional<TimeOfDay> time = timeOfDay(timeText);
+    if (!day || !time)
+        return std::nullopt;
+    auto offset = steadyOffsets_.constFind(day->toJulianDay());
+    if (offset == steadyOffsets_.cend()) {
+        const qint64 first = offsetAt(*day, 0, 0, 0);
+        const qint64 last = offsetAt(*day, 23, 59, 59);
+        offset
+            = steadyOffsets_.insert(day->toJulianDay(), first == last ? std::optional(first) : std::nullopt);
+    }
+    if (*offset)
+        return Timestamp::fromSecondsSinceEpoch(
+            double(asIfUtc(*day, time->hour, time->minute, time->second) - **offset));
+    return WorkingCalendar::timestampFrom(
+        LocalDateTime{day->year(), day->month(), day->day(), time->hour, time->minute, time->second});
+}
+
+std::optional<Timestamp> LocalTimes::dateAndTime(QStringView dateAndTime)
+{
+    dateAndTime = dateAndTime.trimmed();
+    const qsizetype blank = dateAndTime.indexOf(u' ');
+    if (blank < 0)
+        return std::nullopt;
+    return this->dateAndTime(dateAndTime.left(blank), dateAndTime.mid(blank + 1));
+}
 
 std::optional<Timestamp> compactUtc(QStringView text)
 {
@@ -102,29 +147,7 @@ std::optional<Timestamp> compactUtc(QStringView text)
     const QDate calendarDay(*year, *month, *day);
     if (!calendarDay.isValid() || *hour > 23 || *minute > 59 || *second > 60)
         return std::nullopt;
-    constexpr qint64 secondsPerDay = 86400;
-    const qint64 days = calendarDay.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
-    return Timestamp::fromSecondsSinceEpoch(
-        double(days * secondsPerDay + *hour * 3600 + *minute * 60 + *second));
-}
-
-std::optional<Timestamp> localDateAndTime(QStringView dateText, QStringView timeText)
-{
-    const std::optional<QDate> day = date(dateText);
-    const std::optional<TimeOfDay> time = timeOfDay(timeText);
-    if (!day || !time)
-        return std::nullopt;
-    return WorkingCalendar::timestampFrom(
-        LocalDateTime{day->year(), day->month(), day->day(), time->hour, time->minute, time->second});
-}
-
-std::optional<Timestamp> localDateAndTime(QStringView dateAndTime)
-{
-    dateAndTime = dateAndTime.trimmed();
-    const qsizetype blank = dateAndTime.indexOf(u' ');
-    if (blank < 0)
-        return std::nullopt;
-    return localDateAndTime(dateAndTime.left(blank), dateAndTime.mid(blank + 1));
+    return Timestamp::fromSecondsSinceEpoch(double(asIfUtc(calendarDay, *hour, *minute, *second)));
 }
 
 std::optional<double> durationSeconds(QStringView text)

@@ -2,6 +2,7 @@
 
 #include "util/Timestamp.h"
 
+#include <QHash>
 #include <QStringView>
 
 #include <optional>
@@ -13,11 +14,21 @@ namespace FileDates {
 // "20240315T083000Z": Timewarrior's UTC form.
 std::optional<Timestamp> compactUtc(QStringView text);
 
-// A date ("2024-03-15", "03/15/2024", "15.03.2024") and a time of day ("08:30", "08:30:00",
-// "8:30 AM", "08:30:00 PM") on the user's wall clock.
-std::optional<Timestamp> localDateAndTime(QStringView date, QStringView timeOfDay);
-// Both in one text, separated by a blank ("2024-03-15 08:30"): our own export's form.
-std::optional<Timestamp> localDateAndTime(QStringView dateAndTime);
+// Dates and times of day on the user's wall clock, as one file gives them. The wall clock's offset is
+// looked up once per day: on a day without a change of daylight saving every moment has the same
+// offset, and only the days of a change ask the calendar for each time.
+class LocalTimes {
+public:
+    // A date ("2024-03-15", "03/15/2024", "15.03.2024") and a time of day ("08:30", "08:30:00",
+    // "8:30 AM", "08:30:00 PM").
+    std::optional<Timestamp> dateAndTime(QStringView date, QStringView timeOfDay);
+    // Both in one text, separated by a blank ("2024-03-15 08:30"): our own export's form.
+    std::optional<Timestamp> dateAndTime(QStringView dateAndTime);
+
+private:
+    // Seconds the wall clock is ahead of UTC all day long, by Julian day; none on a day of a change.
+    QHash<qint64, std::optional<qint64>> steadyOffsets_;
+};
 
 // A duration as hours, minutes and seconds ("1:30:00", "01:30", "125:00:00") or decimal hours
 // ("1.5", "1,5"), in seconds.

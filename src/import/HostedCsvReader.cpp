@@ -52,6 +52,7 @@ std::optional<ImportKind> kindOf(const std::vector<QString> &header)
 ImportFile read(const QString &text, ImportKind kind)
 {
     Columns columns{};
+    FileDates::LocalTimes times;
     const auto readHeader
         = [&](const std::vector<QString> &header) { columns = columnsOf(CsvColumns(header), kind); };
     const auto readLine = [&](ImportReading &reading, const std::vector<QString> &fields,
@@ -71,10 +72,10 @@ ImportFile read(const QString &text, ImportKind kind)
             }
         }
         const std::optional<Timestamp> start
-            = FileDates::localDateAndTime(field(columns.startDate), field(columns.startTime));
+            = times.dateAndTime(field(columns.startDate), field(columns.startTime));
         bool stopRead = true;
         if (!field(columns.endDate).trimmed().isEmpty() || !field(columns.endTime).trimmed().isEmpty()) {
-            row.stop = FileDates::localDateAndTime(field(columns.endDate), field(columns.endTime));
+            row.stop = times.dateAndTime(field(columns.endDate), field(columns.endTime));
             stopRead = row.stop.has_value();
         } else if (const QStringView duration = field(columns.duration).trimmed(); !duration.isEmpty()) {
             const std::optional<double> seconds = FileDates::durationSeconds(duration);

@@ -92,6 +92,7 @@ bool recognises(const std::vector<QString> &header)
 ImportFile read(const QString &text)
 {
     std::array<int, columnCount> columns{};
+    FileDates::LocalTimes times;
     const auto readHeader = [&](const std::vector<QString> &header) { columns = columnsOf(header); };
     const auto readLine = [&](ImportReading &reading, const std::vector<QString> &fields,
                               QStringView lineText, ImportRow row) {
@@ -117,9 +118,9 @@ ImportFile read(const QString &text)
         }
         const QStringView stopText = field(stop).trimmed();
         if (!stopText.isEmpty())
-            row.stop = FileDates::localDateAndTime(stopText);
+            row.stop = times.dateAndTime(stopText);
         const bool stopRead = stopText.isEmpty() || row.stop.has_value();
-        const std::optional<Timestamp> startTime = FileDates::localDateAndTime(field(start));
+        const std::optional<Timestamp> startTime = times.dateAndTime(field(start));
         reading.take(std::move(row), lineText, startTime, stopRead);
     };
     return readCsvRows(

@@ -210,9 +210,17 @@ TEST(FileDates, ReadsTheDateAndTimeFormsOfTheFiles)
         {"03/15/2024", "11:59:59 pm", 2024, 3, 15, 23, 59, 59},
         {"15.03.2024", "23:00", 2024, 3, 15, 23, 0, 0},
         {"2024/03/15", "00:00", 2024, 3, 15, 0, 0, 0},
+        // The days daylight saving begins and ends in Berlin, and the days around them.
+        {"2024-03-30", "23:30", 2024, 3, 30, 23, 30, 0},
+        {"2024-03-31", "01:30", 2024, 3, 31, 1, 30, 0},
+        {"2024-03-31", "03:30", 2024, 3, 31, 3, 30, 0},
+        {"2024-10-27", "01:30", 2024, 10, 27, 1, 30, 0},
+        {"2024-10-27", "03:30", 2024, 10, 27, 3, 30, 0},
+        {"2024-10-28", "00:30", 2024, 10, 28, 0, 30, 0},
     };
+    FileDates::LocalTimes times;
     for (const DateCase &c : cases)
-        EXPECT_EQ(FileDates::localDateAndTime(QString::fromLatin1(c.date), QString::fromLatin1(c.time)),
+        EXPECT_EQ(times.dateAndTime(QString::fromLatin1(c.date), QString::fromLatin1(c.time)),
             localTime(c.year, c.month, c.day, c.hour, c.minute, c.second))
             << c.date << " " << c.time;
 
@@ -220,7 +228,7 @@ TEST(FileDates, ReadsTheDateAndTimeFormsOfTheFiles)
         {"2024-03-15", "24:00"}, {"2024-03-15", "13:00 PM"}, {"2024-03-15", "08:60"},
         {"15 March 2024", "08:00"}, {"2024-03-15", ""}};
     for (const auto &[date, time] : wrong)
-        EXPECT_FALSE(FileDates::localDateAndTime(QString::fromLatin1(date), QString::fromLatin1(time)))
+        EXPECT_FALSE(times.dateAndTime(QString::fromLatin1(date), QString::fromLatin1(time)))
             << date << " " << time;
 
     EXPECT_EQ(FileDates::compactUtc(u"20240315T083000Z"), utc(2024, 3, 15, 8, 30));
