@@ -14,6 +14,7 @@ Command url();
 std::vector<Command> lists(); // list, show
 std::vector<Command> reports(); // totals, export, invoice-url
 std::vector<Command> backups(); // backup, restore
+std::vector<Command> imports(); // import
 std::vector<Command> settings(); // settings
 std::vector<Command> synchronisation(); // sync
 

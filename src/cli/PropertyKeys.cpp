@@ -82,6 +82,7 @@ constexpr auto record = std::to_array<std::string_view>({
     "auftraggeber",
     "startZeit",
     "stopZeit",
+    "importQuelle",
     "notiz",
     "stundensatz",
     "zuschlag",

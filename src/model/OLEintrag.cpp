@@ -15,15 +15,17 @@ namespace {
 
 using namespace EntityLayout;
 
-enum Own : int { startZeit = billingEnd, stopZeit };
+enum Own : int { startZeit = billingEnd, stopZeit, importQuelle };
 
 constexpr auto attributes = join(identityAttributes, billingAttributes,
     std::to_array<AttributeDescription>({
         {"startZeit", AttributeType::Timestamp},
         {"stopZeit", AttributeType::Timestamp},
+        {"importQuelle", AttributeType::Text},
     }));
 static_assert(followsLayout(attributes, billingEnd));
-static_assert(attributes[Own::startZeit].name == "startZeit" && attributes[Own::stopZeit].name == "stopZeit");
+static_assert(attributes[Own::startZeit].name == "startZeit" && attributes[Own::stopZeit].name == "stopZeit"
+    && attributes[Own::importQuelle].name == "importQuelle");
 
 namespace Rel {
 enum : int { auftraggeber, auftrag, aufgabe, beginnPosition, endPosition };
@@ -69,6 +71,16 @@ std::optional<Timestamp> OLEintrag::stopZeit() const
 void OLEintrag::setStopZeit(std::optional<Timestamp> value)
 {
     setTimestamp(Own::stopZeit, value);
+}
+
+std::optional<QString> OLEintrag::importQuelle() const
+{
+    return optionalText(Own::importQuelle);
+}
+
+void OLEintrag::setImportQuelle(const std::optional<QString> &quelle)
+{
+    setText(Own::importQuelle, quelle);
 }
 
 OLAuftraggeber *OLEintrag::auftraggeber() const

@@ -28,6 +28,12 @@ public:
     std::optional<Timestamp> stopZeit() const;
     void setStopZeit(std::optional<Timestamp> stopZeit);
 
+    // Where an imported record came from: the kind of file and the file's key of its line
+    // ("timew:20240315T083000Z"); absent for a record made here. An import skips lines whose key a
+    // record already holds.
+    std::optional<QString> importQuelle() const;
+    void setImportQuelle(const std::optional<QString> &quelle);
+
     // The client the record was filed under directly. Computations use the job's client instead.
     OLAuftraggeber *auftraggeber() const;
     void setAuftraggeber(OLAuftraggeber *auftraggeber);

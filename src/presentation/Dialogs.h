@@ -48,4 +48,9 @@ public:
     // shown; returns once the work has ended. False when the user cancelled: the work still ran to
     // its end (nothing here can stop it half-way), and the caller drops what it produced.
     virtual bool runWithProgress(const QString &text, const std::function<void()> &work) = 0;
+    // Calls `step` on the main thread again and again, the window answering between the calls, while
+    // a progress dialog with `text`, the percentage `step` returns and a Cancel button is shown, until
+    // `step` returns 100. False when the user cancelled first: `step` is not called again, and the
+    // caller takes back what the steps made. For work on objects of the main thread (the context).
+    virtual bool runInSteps(const QString &text, const std::function<int()> &step) = 0;
 };

@@ -16,6 +16,7 @@
 #include "presentation/ApplicationHost.h"
 #include "presentation/ButtonBarPresenter.h"
 #include "presentation/CalendarViewPresenter.h"
+#include "presentation/ImportPreview.h"
 #include "presentation/LevelViewPresenter.h"
 #include "presentation/SaveFailureSource.h"
 #include "settings/OLBenutzerEinstellungen.h"
@@ -26,11 +27,13 @@
 #include "util/Clock.h"
 #include "util/UserLocale.h"
 #include "views/ChronellComposition.h"
+#include "views/ImportDialog.h"
 #include "views/SaveFailureBanner.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QStyle>
 #include <QWindow>
 
@@ -187,6 +190,37 @@ bool hasCalendarWelcome(
     return welcomingPage(program.window()) != nullptr;
 }
 
+// The import dialog over a small Toggl Track report with one line it refuses.
+bool takeImportPreview(const QString &folder, ApplicationHost &host, Dialogs &dialogs)
+{
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    const QString path = QDir::home().filePath(QStringLiteral("Toggl_time_entries_2024-03.csv"));
+    QFile report(path);
+    if (!report.open(QIODevice::WriteOnly))
+        return false;
+    report.write(
+        "User,Email,Client,Project,Task,Description,Billable,Start date,Start time,End date,End time,"
+        "Duration,Tags,Amount (EUR)\n"
+        "Anna,anna@example.com,Acme,Website,Design,Landing page,Yes,2024-03-11,09:00:00,2024-03-11,"
+        "11:30:00,02:30:00,,\n"
+        "Anna,anna@example.com,Acme,Website,,Call with the agency,No,2024-03-11,14:00:00,2024-03-11,"
+        "14:45:00,00:45:00,,\n"
+        "Anna,anna@example.com,Nordwind GmbH,Relaunch,Concept,Workshop,Yes,2024-03-12,09:30:00,"
+        "2024-03-12,12:00:00,02:30:00,,\n"
+        "Anna,anna@example.com,Nordwind GmbH,Relaunch,Concept,Notes,Yes,2024-03-12,13:00:00,"
+        "2024-03-12,12:15:00,00:45:00,,\n"
+        "Anna,anna@example.com,,Admin,,Invoices,No,2024-03-13,08:00:00,2024-03-13,08:30:00,00:30:00,,\n");
+    report.close();
+    ImportPreview preview(host.mainContext(), dialogs);
+    if (!preview.open(path))
+        return false;
+    ImportDialog dialog(preview);
+    dialog.show();
+    for (const QDeadlineTimer settled(300); !settled.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return savePicture(&dialog, folder, "import-preview.png", "chronell-screenshots");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -274,6 +308,7 @@ int main(int argc, char **argv)
             std::fprintf(
                 stderr, "chronell-screenshots: no calendar with a welcome layer, so no welcome pictures\n");
         }
+        written = written && takeImportPreview(folder, host, dialogs);
     }
     sync.tearDown();
     return written ? 0 : 1;

@@ -3,9 +3,11 @@
 #include "app/AppDelegate.h"
 #include "model/OLAufgabe.h"
 #include "model/OLAuftrag.h"
+#include "presentation/ImportPreview.h"
 #include "store/StoreLocation.h"
 #include "views/CalendarView.h"
 #include "views/ChartsView.h"
+#include "views/ImportDialog.h"
 #include "views/LevelsView.h"
 #include "views/QtDialogs.h"
 #include "views/RecordsExportPanel.h"
@@ -44,12 +46,24 @@ ChronellComposition::ChronellComposition(ApplicationHost &host, OLBenutzerEinste
     , chartsPresenter_(host.mainContext(), settings, dialogs)
     , calendarPresenter_(host.mainContext(), settings, dialogs)
     , calendarForm_(settings, StoreLocation::databaseFileIn(host.dataFolder()))
+    , importFlow_(host.mainContext(), dialogs)
     , window_(host, settings, bar_, saveFailures, backup_, exportPresenter_)
 {
     window_.addView(WorkspaceTab::calendar,
         new CalendarView(calendarPresenter_, calendarForm_, window_.style()), calendarPresenter_);
     // The records view doubles as the export view, with the export box in the form's place.
     bar_.setRecordsExportModes(&exportPresenter_);
+    importFlow_.setShowPreview([this](ImportPreview &preview) {
+        ImportDialog dialog(preview, &window_);
+        return dialog.exec() == QDialog::Accepted;
+    });
+    // Imported records are shown in the records view, its period reaching back to the earliest.
+    window_.setImportCommand([this] {
+        if (OLEintrag *earliest = importFlow_.importRecords()) {
+            bar_.selectTab(BarTag::records);
+            recordsPresenter_.showRecord(earliest);
+        }
+    });
     auto *records = new RecordsView(recordsPresenter_, recordForm_);
     records->setExportPanel(new RecordsExportPanel(exportPresenter_));
     window_.addView(WorkspaceTab::records, records, recordsPresenter_);

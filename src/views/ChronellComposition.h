@@ -11,6 +11,7 @@
 #include "presentation/EditorNavigation.h"
 #include "presentation/JobsViewPresenter.h"
 #include "presentation/RecordFormPresenter.h"
+#include "presentation/RecordImportFlow.h"
 #include "presentation/RecordsExportPresenter.h"
 #include "presentation/RecordsViewPresenter.h"
 #include "presentation/SettingsPresenter.h"
@@ -84,5 +85,6 @@ private:
     ChartsViewPresenter chartsPresenter_;
     CalendarViewPresenter calendarPresenter_;
     RecordFormPresenter calendarForm_;
+    RecordImportFlow importFlow_;
     MainWindow window_;
 };

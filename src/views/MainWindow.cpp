@@ -44,6 +44,7 @@ constexpr int restoreTag = 10;
 constexpr int backupTag = 11;
 constexpr int pdfExportTag = 12;
 constexpr int csvExportTag = 13;
+constexpr int importTag = 14;
 } // namespace
 
 MainWindow::MainWindow(ApplicationHost &host, OLBenutzerEinstellungen &settings, ButtonBarPresenter &bar,
@@ -112,6 +113,12 @@ void MainWindow::addView(WorkspaceTab tab, QWidget *view, WorkspacePage &page)
     followSelection();
 }
 
+void MainWindow::setImportCommand(std::function<void()> importRecords)
+{
+    importRecords_ = std::move(importRecords);
+    buildMenus();
+}
+
 void MainWindow::buildMenus()
 {
     // Built again whenever a view joins: the old menus and their actions go.
@@ -133,6 +140,8 @@ void MainWindow::buildMenus()
         file->addSeparator();
     addAction(file, "MENU_BACKUP", backupTag, [this] { backup_.exportDatenbank(); });
     addAction(file, "MENU_RESTORE", restoreTag, [this] { backup_.importDatenbank(); });
+    if (importRecords_)
+        addAction(file, "MENU_IMPORT_RECORDS", importTag, [this] { importRecords_(); });
     if (bar.offers(BarTag::records)) {
         // The exports of the records view's list; then the records view shows what was exported.
         addAction(file, "MENU_EXPORT_PDF", pdfExportTag, [this] {

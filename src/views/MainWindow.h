@@ -34,6 +34,9 @@ public:
         SaveFailureSource &saveFailures, DatabaseBackupFlow &backup, RecordsExportPresenter &exports);
     ~MainWindow() override;
 
+    // File > Import Records… runs this; without it the menu does not offer the import.
+    void setImportCommand(std::function<void()> importRecords);
+
     // A view at its tab; the bar and the menus offer it at once.
     void addView(WorkspaceTab tab, QWidget *view, WorkspacePage &page);
     // The size and place of the last run, else the first size.
@@ -80,4 +83,5 @@ private:
     QActionGroup *viewActions_ = nullptr;
     QAction *newInViewAction_ = nullptr;
     QAction *helpAction_ = nullptr;
+    std::function<void()> importRecords_;
 };

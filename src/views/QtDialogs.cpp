@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -17,6 +18,18 @@ namespace {
 std::optional<QString> chosen(const QString &path)
 {
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+// Modal over the window, shown only when the work lasts, and left to the caller to close.
+void showAfterAMoment(QProgressDialog &progress)
+{
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    // Starts the clock of the minimum duration: without a value the dialog would wait for its
+    // default of four seconds before showing itself.
+    progress.setValue(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
 }
 
 } // namespace
@@ -79,13 +92,7 @@ std::optional<QString> QtDialogs::chooseFolder(const FileChoice &choice)
 bool QtDialogs::runWithProgress(const QString &text, const std::function<void()> &work)
 {
     QProgressDialog progress(text, Localization::text("BUTTON_TITLE_ABBRECHEN"), 0, 0, window_);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    // Starts the clock of the minimum duration: without a value the dialog would wait for its
-    // default of four seconds before showing itself.
-    progress.setValue(0);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    showAfterAMoment(progress);
     bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
         // The work cannot stop half-way; the dialog stays until it has ended.
@@ -99,5 +106,28 @@ bool QtDialogs::runWithProgress(const QString &text, const std::function<void()>
     worker->start();
     loop.exec();
     worker->wait();
+    return !cancelled;
+}
+
+bool QtDialogs::runInSteps(const QString &text, const std::function<int()> &step)
+{
+    QProgressDialog progress(text, Localization::text("BUTTON_TITLE_ABBRECHEN"), 0, 100, window_);
+    showAfterAMoment(progress);
+    QEventLoop loop;
+    bool cancelled = false;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    // One step per turn of the event loop, so the window paints and Cancel is heard between them.
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, &loop, [&] {
+        const int done = step();
+        progress.setValue(done);
+        if (done >= 100)
+            loop.quit();
+    });
+    steps.start(0);
+    loop.exec();
     return !cancelled;
 }

@@ -19,6 +19,7 @@ public:
     std::optional<QString> chooseFileToOpen(const FileChoice &choice) override;
     std::optional<QString> chooseFolder(const FileChoice &choice) override;
     bool runWithProgress(const QString &text, const std::function<void()> &work) override;
+    bool runInSteps(const QString &text, const std::function<int()> &step) override;
 
 private:
     // Null again once the window is gone (a restore's message comes after it).

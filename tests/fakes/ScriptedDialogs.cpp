@@ -61,6 +61,15 @@ bool ScriptedDialogs::runWithProgress(const QString &text, const std::function<v
     return !cancelled;
 }
 
+bool ScriptedDialogs::runInSteps(const QString &text, const std::function<int()> &step)
+{
+    progressTexts.push_back(text);
+    for (int steps = 1; step() < 100; ++steps)
+        if (cancelAfterSteps && steps >= *cancelAfterSteps)
+            return false;
+    return true;
+}
+
 QStringList ScriptedDialogs::alertTexts() const
 {
     QStringList texts;

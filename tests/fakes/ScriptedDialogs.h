@@ -19,6 +19,9 @@ public:
     // its own, as on the desktop, and this runs on the caller's thread again and again until the work
     // has ended: what the window's thread does meanwhile.
     std::function<void()> whileWorking;
+    // Set, work in steps is cancelled after this many steps (the next answer of progressCancelled is
+    // not used for it).
+    std::optional<int> cancelAfterSteps;
 
     // What was asked, in order.
     std::vector<Alert> alerts;
@@ -34,6 +37,7 @@ public:
     std::optional<QString> chooseFileToOpen(const FileChoice &choice) override;
     std::optional<QString> chooseFolder(const FileChoice &choice) override;
     bool runWithProgress(const QString &text, const std::function<void()> &work) override;
+    bool runInSteps(const QString &text, const std::function<int()> &step) override;
 
     // The texts of the alerts shown, for short assertions.
     QStringList alertTexts() const;

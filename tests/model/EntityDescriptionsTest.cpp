@@ -76,7 +76,7 @@ const Shape shapes[] = {
             {"notiz", AttributeType::Text}, {"stundensatz", AttributeType::Decimal},
             {"zuschlag", AttributeType::Decimal}, {"zuschlagTyp", AttributeType::Integer},
             {"abzug", AttributeType::Decimal}, {"abzugTyp", AttributeType::Integer},
-            {"archiviert", AttributeType::Boolean}},
+            {"archiviert", AttributeType::Boolean}, {"importQuelle", AttributeType::Text}},
         {{"auftraggeber", "OLAuftraggeber/eintraege"}, {"auftrag", "OLAuftrag/eintraege"},
             {"aufgabe", "OLAufgabe/eintraege"}, {"beginnPosition", "OLPosition/beginnPositionsEintraege"},
             {"endPosition", "OLPosition/endPositionsEintraege"}}},

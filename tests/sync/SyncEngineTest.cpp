@@ -18,6 +18,18 @@ TEST_F(TwoComputersTest, EditsOfDifferentPropertiesOnTwoComputersBothSurvive)
     EXPECT_EQ(contentsOf(*desktop.context), contentsOf(*laptop.context));
 }
 
+// An import on one computer keeps where each record came from; the other computer, which has the
+// record now, skips that line when it imports the same file.
+TEST_F(TwoComputersTest, WhereAnImportedRecordCameFromTravelsWithIt)
+{
+    record->setImportQuelle(QStringLiteral("timew:20240315T083000Z"));
+    laptop.save();
+    exchange();
+
+    EXPECT_EQ(desktop.find<OLEintrag>(record->uniqueIdentifier())->importQuelle(),
+        QStringLiteral("timew:20240315T083000Z"));
+}
+
 TEST_F(TwoComputersTest, MovingARecordAndRenamingItsJobOnTwoComputersBothSurvive)
 {
     record->setAuftrag(otherJob);

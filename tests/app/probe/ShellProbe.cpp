@@ -57,6 +57,12 @@ public:
         work();
         return true;
     }
+    bool runInSteps(const QString &, const std::function<int()> &step) override
+    {
+        while (step() < 100)
+            ;
+        return true;
+    }
 };
 
 } // namespace
