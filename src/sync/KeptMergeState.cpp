@@ -1,0 +1,636 @@
+#include "sync/KeptMergeState.h"
+
+#include "store/sqlite/Database.h"
+#include "sync/SyncErrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <QtEndian>
+
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The file's layout (SQLite's user_version); a file of another is not read.
+constexpr std::int64_t layout = 2;
+
+constexpr std::string_view tables[] = {
+    "CREATE TABLE kept(name TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE names(number INTEGER PRIMARY KEY, name TEXT NOT NULL)",
+    "CREATE TABLE histories(entity INTEGER NOT NULL, identifier TEXT NOT NULL, history BLOB NOT NULL, "
+    "PRIMARY KEY(entity, identifier)) WITHOUT ROWID",
+    "CREATE TABLE awaited(targetEntity INTEGER NOT NULL, target TEXT NOT NULL, entity INTEGER NOT NULL, "
+    "identifier TEXT NOT NULL)",
+    "PRAGMA user_version = 2",
+};
+
+enum ValueTag : quint8 { nullValue, falseValue, trueValue, numberValue, textValue };
+enum MomentFlags : quint8 { createdFlag = 1, deletedFlag = 2 };
+
+QString pathIn(const QString &folder, const char *name)
+{
+    return QDir(folder).filePath(QString::fromLatin1(name));
+}
+
+Error notKept(const QString &path, const Error &cause)
+{
+    Error failure = SyncErrors::error(SyncErrors::LocalNotes,
+        QStringLiteral("Could not keep the merged state %1: %2").arg(path, cause.message), cause.details);
+    failure.underlying = std::make_shared<const Error>(cause);
+    return failure;
+}
+
+// Entity, property and device names by number, as the file's table of names holds them. The names
+// of a merged state share their text (they come from one file or one change), so a name is looked
+// up by where its text lies before it is hashed.
+class Names {
+public:
+    quint32 of(const QString &name)
+    {
+        const std::pair<const QChar *, qsizetype> where(name.constData(), name.size());
+        const auto seen = byText_.constFind(where);
+        if (seen != byText_.constEnd())
+            return *seen;
+        auto found = numbers_.constFind(name);
+        quint32 number = 0;
+        if (found != numbers_.constEnd()) {
+            number = *found;
+        } else {
+            number = quint32(list_.size());
+            numbers_.insert(name, number);
+            list_.append(name);
+        }
+        byText_.insert(where, number);
+        return number;
+    }
+    // Adds the next name as the table lists it.
+    void add(const QString &name)
+    {
+        numbers_.insert(name, quint32(list_.size()));
+        list_.append(name);
+    }
+    std::optional<quint32> find(const QString &name) const
+    {
+        auto found = numbers_.constFind(name);
+        return found == numbers_.constEnd() ? std::nullopt : std::optional(*found);
+    }
+    const QStringList &list() const { return list_; }
+    // Forgets where texts lay: valid only while the state being written lives.
+    void endWriting() { byText_.clear(); }
+
+private:
+    QHash<std::pair<const QChar *, qsizetype>, quint32> byText_;
+    QHash<QString, quint32> numbers_;
+    QStringList list_;
+};
+
+// Big-endian numbers and UTF-8 texts (a length, 0xffffffff for a null text, and the bytes),
+// appended to one buffer.
+class Writer {
+public:
+    explicit Writer(QByteArray &into)
+        : bytes_(into)
+    {
+    }
+
+    Writer &operator<<(quint8 value)
+    {
+        bytes_.append(char(value));
+        return *this;
+    }
+    Writer &operator<<(quint32 value) { return big(value); }
+    Writer &operator<<(qint64 value) { return big(quint64(value)); }
+    Writer &operator<<(double value)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return big(bits);
+    }
+    Writer &operator<<(const QString &text)
+    {
+        if (text.isNull())
+            return *this << quint32(0xffffffff);
+        const QByteArray utf8 = text.toUtf8();
+        *this << quint32(utf8.size());
+        bytes_.append(utf8);
+        return *this;
+    }
+
+private:
+    template <class Unsigned> Writer &big(Unsigned value)
+    {
+        char raw[sizeof(Unsigned)];
+        qToBigEndian(value, raw);
+        bytes_.append(raw, sizeof raw);
+        return *this;
+    }
+
+    QByteArray &bytes_;
+};
+
+void writeStamp(Writer &out, const Stamp &stamp, Names &names)
+{
+    out << qint64(stamp.wallMs) << qint64(stamp.counter) << names.of(stamp.device);
+}
+
+void writeValue(Writer &out, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out << quint8(value.toBool() ? trueValue : falseValue);
+        return;
+    case QJsonValue::Double:
+        out << quint8(numberValue) << value.toDouble();
+        return;
+    case QJsonValue::String:
+        out << quint8(textValue) << value.toString();
+        return;
+    default:
+        out << quint8(nullValue);
+        return;
+    }
+}
+
+QByteArray historyBytes(const MergeState::History &history, Names &names)
+{
+    QByteArray bytes;
+    Writer out(bytes);
+    out << quint8((history.created ? createdFlag : 0) | (history.deleted ? deletedFlag : 0));
+    if (history.created) {
+        writeStamp(out, *history.created, names);
+        out << qint64(history.createdSequence);
+    }
+    if (history.deleted) {
+        writeStamp(out, *history.deleted, names);
+        out << qint64(history.deletedSequence);
+    }
+    out << quint32(history.properties.size());
+    for (const auto &[property, winner] : history.properties) {
+        out << names.of(property);
+        writeStamp(out, winner.stamp, names);
+        out << qint64(winner.sequence);
+        writeValue(out, winner.value);
+    }
+    return bytes;
+}
+
+QByteArray clocksBytes(const MergeState &merged, Names &names)
+{
+    QByteArray bytes;
+    Writer out(bytes);
+    out << quint8(merged.latest() ? 1 : 0);
+    if (merged.latest())
+        writeStamp(out, *merged.latest(), names);
+    out << quint32(merged.latestWallMs().size());
+    for (const auto &[device, wallMs] : merged.latestWallMs())
+        out << names.of(device) << qint64(wallMs);
+    return bytes;
+}
+
+// Reads what the writer wrote; every read is checked against the bytes left and the names known, and
+// a failed read leaves the reader failed.
+class Reader {
+public:
+    Reader(std::string_view bytes, const QStringList &names)
+        : at_(bytes.data())
+        , end_(bytes.data() + bytes.size())
+        , names_(names)
+    {
+    }
+
+    bool ok() const { return ok_; }
+    bool atEnd() const { return ok_ && at_ == end_; }
+
+    Reader &operator>>(quint8 &value)
+    {
+        value = take(1) ? quint8(at_[-1]) : 0;
+        return *this;
+    }
+    Reader &operator>>(quint32 &value) { return big(value); }
+    Reader &operator>>(std::int64_t &value)
+    {
+        quint64 bits = 0;
+        big(bits);
+        value = std::int64_t(bits);
+        return *this;
+    }
+    Reader &operator>>(double &value)
+    {
+        quint64 bits = 0;
+        big(bits);
+        std::memcpy(&value, &bits, sizeof value);
+        return *this;
+    }
+    Reader &operator>>(QString &text)
+    {
+        quint32 bytes = 0;
+        *this >> bytes;
+        if (bytes == 0xffffffff)
+            text = QString();
+        else if (take(bytes))
+            text = QString::fromUtf8(at_ - bytes, qsizetype(bytes));
+        return *this;
+    }
+
+    bool name(QString &into)
+    {
+        quint32 number = 0;
+        *this >> number;
+        if (!ok_ || number >= quint32(names_.size()))
+            return ok_ = false;
+        into = names_[qsizetype(number)];
+        return true;
+    }
+    bool stamp(Stamp &into)
+    {
+        *this >> into.wallMs >> into.counter;
+        return name(into.device);
+    }
+    bool moment(std::optional<Stamp> &into, std::int64_t &sequence)
+    {
+        if (!stamp(into.emplace()))
+            return false;
+        *this >> sequence;
+        return ok_;
+    }
+    bool value(QJsonValue &into)
+    {
+        quint8 tag = nullValue;
+        *this >> tag;
+        switch (tag) {
+        case nullValue:
+            into = QJsonValue::Null;
+            break;
+        case falseValue:
+        case trueValue:
+            into = tag == trueValue;
+            break;
+        case numberValue: {
+            double number = 0;
+            *this >> number;
+            into = number;
+            break;
+        }
+        case textValue: {
+            QString text;
+            *this >> text;
+            into = text;
+            break;
+        }
+        default:
+            return ok_ = false;
+        }
+        return ok_;
+    }
+    bool history(MergeState::History &into)
+    {
+        quint8 flags = 0;
+        *this >> flags;
+        if (((flags & createdFlag) && !moment(into.created, into.createdSequence))
+            || ((flags & deletedFlag) && !moment(into.deleted, into.deletedSequence)))
+            return false;
+        quint32 properties = 0;
+        *this >> properties;
+        for (quint32 i = 0; i < properties && ok_; ++i) {
+            QString property;
+            MergeState::Winner winner;
+            if (!name(property) || !stamp(winner.stamp))
+                return false;
+            *this >> winner.sequence;
+            if (!value(winner.value))
+                return false;
+            into.properties.emplace_hint(into.properties.end(), std::move(property), std::move(winner));
+        }
+        return atEnd();
+    }
+
+private:
+    bool take(quint64 bytes)
+    {
+        if (!ok_ || quint64(end_ - at_) < bytes)
+            return ok_ = false;
+        at_ += bytes;
+        return true;
+    }
+    template <class Unsigned> Reader &big(Unsigned &value)
+    {
+        value = take(sizeof(Unsigned)) ? qFromBigEndian<Unsigned>(at_ - sizeof(Unsigned)) : 0;
+        return *this;
+    }
+
+    const char *at_;
+    const char *end_;
+    const QStringList &names_;
+    bool ok_ = true;
+};
+
+std::string_view viewOf(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+// The kept state's file, open: histories read by key, and written back in one transaction.
+class KeptFile final : public MergeState::Source {
+public:
+    KeptFile(QString path, Database database, Names names)
+        : path_(std::move(path))
+        , database_(std::move(database))
+        , names_(std::move(names))
+    {
+    }
+
+    const QString &path() const { return path_; }
+
+    Status prepare()
+    {
+        Result<Statement> select
+            = database_.prepare("SELECT history FROM histories WHERE entity = ? AND identifier = ?");
+        if (!select)
+            return select.error();
+        select_ = std::move(select).value();
+        return success();
+    }
+
+    bool read(const ObjectKey &key, std::optional<MergeState::History> &into) override
+    {
+        const std::optional<quint32> entity = names_.find(key.entity);
+        if (!entity)
+            return true;
+        select_->bind(0, std::int64_t(*entity));
+        select_->bind(1, key.uniqueIdentifier);
+        Result<bool> row = select_->step();
+        bool read = row.ok();
+        if (read && row.value()) {
+            Reader in(select_->blob(0), names_.list());
+            read = in.history(into.emplace());
+            if (!read)
+                into.reset();
+        }
+        select_->reset();
+        return read;
+    }
+
+    bool readAll(std::map<ObjectKey, MergeState::History> &into) override
+    {
+        Result<Statement> every = database_.prepare("SELECT entity, identifier, history FROM histories");
+        if (!every)
+            return false;
+        bool read = true;
+        const Status stepped = every->forEachRow([&] {
+            const std::int64_t entity = every->integer(0);
+            if (!read || entity < 0 || entity >= names_.list().size()) {
+                read = false;
+                return;
+            }
+            ObjectKey key{names_.list()[qsizetype(entity)], every->text(1)};
+            if (into.contains(key))
+                return;
+            MergeState::History history;
+            Reader in(every->blob(2), names_.list());
+            read = in.history(history);
+            into.emplace(std::move(key), std::move(history));
+        });
+        return read && stepped.ok();
+    }
+
+    // Writes the histories of `keys` (all of the state when none are given), the clocks, the awaited
+    // links and the key, in one transaction.
+    Status write(const QByteArray &key, const MergeState &merged, const std::set<ObjectKey> *keys,
+        const ChangeApplier::DanglingLinks &awaited)
+    {
+        const qsizetype namesBefore = names_.list().size();
+        Status written = writeNow(key, merged, keys, awaited, namesBefore);
+        names_.endWriting();
+        return written;
+    }
+
+private:
+    Status writeNow(const QByteArray &key, const MergeState &merged, const std::set<ObjectKey> *keys,
+        const ChangeApplier::DanglingLinks &awaited, qsizetype namesBefore)
+    {
+        Result<Transaction> transaction = Transaction::begin(database_);
+        if (!transaction)
+            return transaction.error();
+        Result<Statement> history = database_.prepare(
+            "INSERT OR REPLACE INTO histories(entity, identifier, history) VALUES (?, ?, ?)");
+        if (!history)
+            return history.error();
+        auto writeHistory = [&](const ObjectKey &object, const MergeState::History &kept) {
+            history->bind(0, std::int64_t(names_.of(object.entity)));
+            history->bind(1, object.uniqueIdentifier);
+            history->bindBlob(2, viewOf(historyBytes(kept, names_)));
+            return history->run();
+        };
+        if (keys) {
+            for (const ObjectKey &object : *keys)
+                if (const MergeState::History *kept = merged.find(object))
+                    if (Status done = writeHistory(object, *kept); !done)
+                        return done;
+        } else {
+            for (const auto &[object, kept] : merged.objects())
+                if (Status done = writeHistory(object, kept); !done)
+                    return done;
+        }
+        if (Status done = database_.execute("DELETE FROM awaited"); !done)
+            return done;
+        Result<Statement> link = database_.prepare(
+            "INSERT INTO awaited(targetEntity, target, entity, identifier) VALUES (?, ?, ?, ?)");
+        if (!link)
+            return link.error();
+        const std::set<std::pair<ObjectKey, ObjectKey>> distinct(awaited.begin(), awaited.end());
+        for (const auto &[target, source] : distinct) {
+            link->bind(0, std::int64_t(names_.of(target.entity)));
+            link->bind(1, target.uniqueIdentifier);
+            link->bind(2, std::int64_t(names_.of(source.entity)));
+            link->bind(3, source.uniqueIdentifier);
+            if (Status done = link->run(); !done)
+                return done;
+        }
+        Result<Statement> meta = database_.prepare("INSERT OR REPLACE INTO kept(name, value) VALUES (?, ?)");
+        if (!meta)
+            return meta.error();
+        const QByteArray clocks = clocksBytes(merged, names_);
+        for (const auto &[name, value] :
+            {std::pair("clocks", viewOf(clocks)), std::pair("key", viewOf(key))}) {
+            meta->bindText(0, name);
+            meta->bindBlob(1, value);
+            if (Status done = meta->run(); !done)
+                return done;
+        }
+        Result<Statement> name = database_.prepare("INSERT INTO names(number, name) VALUES (?, ?)");
+        if (!name)
+            return name.error();
+        for (qsizetype number = namesBefore; number < names_.list().size(); ++number) {
+            name->bind(0, std::int64_t(number));
+            name->bind(1, names_.list()[number]);
+            if (Status done = name->run(); !done)
+                return done;
+        }
+        return transaction->commit();
+    }
+
+    QString path_;
+    Database database_;
+    Names names_;
+    // Finalised before the connection closes.
+    std::optional<Statement> select_;
+};
+
+Result<Database> openFile(const QString &path, Database::Mode mode)
+{
+    Result<Database> database = Database::open(path, mode);
+    if (!database)
+        return database;
+    // Losing the last write to a power cut only makes the key older, and a state kept for another
+    // key is not used: the file need not wait for the disk at every commit.
+    for (std::string_view pragma : {std::string_view("PRAGMA synchronous = NORMAL")})
+        if (Status set = database->execute(pragma); !set)
+            return set.error();
+    if (Status distrusted = database->distrustSchema(); !distrusted)
+        return distrusted.error();
+    return database;
+}
+
+// The value kept under `name`, when there is one.
+std::optional<QByteArray> keptValue(Database &database, const char *name)
+{
+    Result<Statement> select = database.prepare("SELECT value FROM kept WHERE name = ?");
+    if (!select)
+        return std::nullopt;
+    select->bindText(0, name);
+    Result<bool> row = select->step();
+    if (!row || !row.value())
+        return std::nullopt;
+    const std::string_view value = select->blob(0);
+    return QByteArray(value.data(), qsizetype(value.size()));
+}
+
+std::optional<Names> namesIn(Database &database)
+{
+    Result<Statement> select = database.prepare("SELECT number, name FROM names ORDER BY number");
+    if (!select)
+        return std::nullopt;
+    Names names;
+    bool inOrder = true;
+    const Status read = select->forEachRow([&] {
+        inOrder = inOrder && select->integer(0) == names.list().size();
+        names.add(select->text(1));
+    });
+    if (!read || !inOrder)
+        return std::nullopt;
+    return names;
+}
+
+bool readClocks(const QByteArray &bytes, const QStringList &names, std::optional<Stamp> &latest,
+    std::map<QString, std::int64_t> &latestWallMs)
+{
+    Reader in(viewOf(bytes), names);
+    quint8 hasLatest = 0;
+    in >> hasLatest;
+    if (hasLatest && !in.stamp(latest.emplace()))
+        return false;
+    quint32 devices = 0;
+    in >> devices;
+    for (quint32 i = 0; i < devices && in.ok(); ++i) {
+        QString device;
+        std::int64_t wallMs = 0;
+        if (!in.name(device))
+            return false;
+        in >> wallMs;
+        latestWallMs.emplace(std::move(device), wallMs);
+    }
+    return in.atEnd();
+}
+
+std::optional<ChangeApplier::DanglingLinks> awaitedIn(Database &database, const QStringList &names)
+{
+    Result<Statement> select
+        = database.prepare("SELECT targetEntity, target, entity, identifier FROM awaited");
+    if (!select)
+        return std::nullopt;
+    ChangeApplier::DanglingLinks awaited;
+    bool named = true;
+    auto nameOf = [&](int column) {
+        const std::int64_t number = select->integer(column);
+        named = named && number >= 0 && number < names.size();
+        return named ? names[qsizetype(number)] : QString();
+    };
+    const Status read = select->forEachRow([&] {
+        ObjectKey target{nameOf(0), select->text(1)};
+        ObjectKey source{nameOf(2), select->text(3)};
+        awaited.emplace(std::move(target), std::move(source));
+    });
+    if (!read || !named)
+        return std::nullopt;
+    return awaited;
+}
+
+} // namespace
+
+std::optional<KeptMergeState::Kept> KeptMergeState::load(const QString &folder, const QByteArray &key)
+{
+    const QString path = pathIn(folder, fileName);
+    if (!QFile::exists(path))
+        return std::nullopt;
+    Result<Database> database = openFile(path, Database::Mode::ReadWrite);
+    if (!database)
+        return std::nullopt;
+    Result<std::int64_t> version = database->queryInteger("PRAGMA user_version");
+    if (!version || version.value() != layout || keptValue(database.value(), "key") != key)
+        return std::nullopt;
+    std::optional<Names> names = namesIn(database.value());
+    const std::optional<QByteArray> clocks = keptValue(database.value(), "clocks");
+    if (!names || !clocks)
+        return std::nullopt;
+    std::optional<Stamp> latest;
+    std::map<QString, std::int64_t> latestWallMs;
+    if (!readClocks(*clocks, names->list(), latest, latestWallMs))
+        return std::nullopt;
+    std::optional<ChangeApplier::DanglingLinks> awaited = awaitedIn(database.value(), names->list());
+    if (!awaited)
+        return std::nullopt;
+    auto file = std::make_shared<KeptFile>(path, std::move(database).value(), std::move(names).value());
+    if (!file->prepare())
+        return std::nullopt;
+    return Kept{MergeState(std::move(file), std::move(latest), std::move(latestWallMs)), std::move(*awaited)};
+}
+
+Status KeptMergeState::save(const QString &folder, const QByteArray &key, const MergeState &merged,
+    const ChangeApplier::DanglingLinks &awaited)
+{
+    const QString path = pathIn(folder, fileName);
+    QFile::remove(pathIn(folder, formerFileName));
+    if (merged.unreadable())
+        return SyncErrors::error(SyncErrors::LocalNotes,
+            QStringLiteral("The merged state kept in %1 could not be read").arg(path));
+    if (auto *file = dynamic_cast<KeptFile *>(merged.source()); file && file->path() == path) {
+        if (Status written = file->write(key, merged, &merged.touched(), awaited); !written)
+            return notKept(path, written.error());
+        return success();
+    }
+    // Written anew: a write cut short leaves a file without a key, which is not used.
+    forget(folder);
+    Result<Database> database = openFile(path, Database::Mode::ReadWriteCreate);
+    if (!database)
+        return notKept(path, database.error());
+    for (std::string_view table : tables)
+        if (Status made = database->execute(table); !made)
+            return notKept(path, made.error());
+    KeptFile file(path, std::move(database).value(), Names());
+    if (Status written = file.write(key, merged, nullptr, awaited); !written)
+        return notKept(path, written.error());
+    return success();
+}
+
+void KeptMergeState::forget(const QString &folder)
+{
+    const QString path = pathIn(folder, fileName);
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(pathIn(folder, formerFileName));
+}
