@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -26,7 +27,6 @@ constexpr std::string_view tables[] = {
     "PRIMARY KEY(entity, identifier)) WITHOUT ROWID",
     "CREATE TABLE awaited(targetEntity INTEGER NOT NULL, target TEXT NOT NULL, entity INTEGER NOT NULL, "
     "identifier TEXT NOT NULL)",
-    "PRAGMA user_version = 2",
 };
 
 enum ValueTag : quint8 { nullValue, falseValue, trueValue, numberValue, textValue };
@@ -488,9 +488,8 @@ Result<Database> openFile(const QString &path, Database::Mode mode)
         return database;
     // Losing the last write to a power cut only makes the key older, and a state kept for another
     // key is not used: the file need not wait for the disk at every commit.
-    for (std::string_view pragma : {std::string_view("PRAGMA synchronous = NORMAL")})
-        if (Status set = database->execute(pragma); !set)
-            return set.error();
+    if (Status set = database->execute("PRAGMA synchronous = NORMAL"); !set)
+        return set.error();
     if (Status distrusted = database->distrustSchema(); !distrusted)
         return distrusted.error();
     return database;
@@ -621,6 +620,8 @@ Status KeptMergeState::save(const QString &folder, const QByteArray &key, const 
     for (std::string_view table : tables)
         if (Status made = database->execute(table); !made)
             return notKept(path, made.error());
+    if (Status marked = database->execute("PRAGMA user_version = " + std::to_string(layout)); !marked)
+        return notKept(path, marked.error());
     KeptFile file(path, std::move(database).value(), Names());
     if (Status written = file.write(key, merged, nullptr, awaited); !written)
         return notKept(path, written.error());
