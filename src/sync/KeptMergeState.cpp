@@ -1,15 +1,13 @@
 #include "sync/KeptMergeState.h"
 
 #include "store/sqlite/Database.h"
+#include "sync/MergeStateCoding.h"
 #include "sync/SyncErrors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QStringList>
-#include <QtEndian>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,9 +27,6 @@ constexpr std::string_view tables[] = {
     "identifier TEXT NOT NULL)",
 };
 
-enum ValueTag : quint8 { nullValue, falseValue, trueValue, numberValue, textValue };
-enum MomentFlags : quint8 { createdFlag = 1, deletedFlag = 2 };
-
 QString pathIn(const QString &folder, const char *name)
 {
     return QDir(folder).filePath(QString::fromLatin1(name));
@@ -45,290 +40,6 @@ Error notKept(const QString &path, const Error &cause)
     return failure;
 }
 
-// Entity, property and device names by number, as the file's table of names holds them. The names
-// of a merged state share their text (they come from one file or one change), so a name is looked
-// up by where its text lies before it is hashed.
-class Names {
-public:
-    quint32 of(const QString &name)
-    {
-        const std::pair<const QChar *, qsizetype> where(name.constData(), name.size());
-        const auto seen = byText_.constFind(where);
-        if (seen != byText_.constEnd())
-            return *seen;
-        auto found = numbers_.constFind(name);
-        quint32 number = 0;
-        if (found != numbers_.constEnd()) {
-            number = *found;
-        } else {
-            number = quint32(list_.size());
-            numbers_.insert(name, number);
-            list_.append(name);
-        }
-        byText_.insert(where, number);
-        return number;
-    }
-    // Adds the next name as the table lists it.
-    void add(const QString &name)
-    {
-        numbers_.insert(name, quint32(list_.size()));
-        list_.append(name);
-    }
-    std::optional<quint32> find(const QString &name) const
-    {
-        auto found = numbers_.constFind(name);
-        return found == numbers_.constEnd() ? std::nullopt : std::optional(*found);
-    }
-    const QStringList &list() const { return list_; }
-    // Forgets where texts lay: valid only while the state being written lives.
-    void endWriting() { byText_.clear(); }
-
-private:
-    QHash<std::pair<const QChar *, qsizetype>, quint32> byText_;
-    QHash<QString, quint32> numbers_;
-    QStringList list_;
-};
-
-// Big-endian numbers and UTF-8 texts (a length, 0xffffffff for a null text, and the bytes),
-// appended to one buffer.
-class Writer {
-public:
-    explicit Writer(QByteArray &into)
-        : bytes_(into)
-    {
-    }
-
-    Writer &operator<<(quint8 value)
-    {
-        bytes_.append(char(value));
-        return *this;
-    }
-    Writer &operator<<(quint32 value) { return big(value); }
-    Writer &operator<<(qint64 value) { return big(quint64(value)); }
-    Writer &operator<<(double value)
-    {
-        quint64 bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        return big(bits);
-    }
-    Writer &operator<<(const QString &text)
-    {
-        if (text.isNull())
-            return *this << quint32(0xffffffff);
-        const QByteArray utf8 = text.toUtf8();
-        *this << quint32(utf8.size());
-        bytes_.append(utf8);
-        return *this;
-    }
-
-private:
-    template <class Unsigned> Writer &big(Unsigned value)
-    {
-        char raw[sizeof(Unsigned)];
-        qToBigEndian(value, raw);
-        bytes_.append(raw, sizeof raw);
-        return *this;
-    }
-
-    QByteArray &bytes_;
-};
-
-void writeStamp(Writer &out, const Stamp &stamp, Names &names)
-{
-    out << qint64(stamp.wallMs) << qint64(stamp.counter) << names.of(stamp.device);
-}
-
-void writeValue(Writer &out, const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        out << quint8(value.toBool() ? trueValue : falseValue);
-        return;
-    case QJsonValue::Double:
-        out << quint8(numberValue) << value.toDouble();
-        return;
-    case QJsonValue::String:
-        out << quint8(textValue) << value.toString();
-        return;
-    default:
-        out << quint8(nullValue);
-        return;
-    }
-}
-
-QByteArray historyBytes(const MergeState::History &history, Names &names)
-{
-    QByteArray bytes;
-    Writer out(bytes);
-    out << quint8((history.created ? createdFlag : 0) | (history.deleted ? deletedFlag : 0));
-    if (history.created) {
-        writeStamp(out, *history.created, names);
-        out << qint64(history.createdSequence);
-    }
-    if (history.deleted) {
-        writeStamp(out, *history.deleted, names);
-        out << qint64(history.deletedSequence);
-    }
-    out << quint32(history.properties.size());
-    for (const auto &[property, winner] : history.properties) {
-        out << names.of(property);
-        writeStamp(out, winner.stamp, names);
-        out << qint64(winner.sequence);
-        writeValue(out, winner.value);
-    }
-    return bytes;
-}
-
-QByteArray clocksBytes(const MergeState &merged, Names &names)
-{
-    QByteArray bytes;
-    Writer out(bytes);
-    out << quint8(merged.latest() ? 1 : 0);
-    if (merged.latest())
-        writeStamp(out, *merged.latest(), names);
-    out << quint32(merged.latestWallMs().size());
-    for (const auto &[device, wallMs] : merged.latestWallMs())
-        out << names.of(device) << qint64(wallMs);
-    return bytes;
-}
-
-// Reads what the writer wrote; every read is checked against the bytes left and the names known, and
-// a failed read leaves the reader failed.
-class Reader {
-public:
-    Reader(std::string_view bytes, const QStringList &names)
-        : at_(bytes.data())
-        , end_(bytes.data() + bytes.size())
-        , names_(names)
-    {
-    }
-
-    bool ok() const { return ok_; }
-    bool atEnd() const { return ok_ && at_ == end_; }
-
-    Reader &operator>>(quint8 &value)
-    {
-        value = take(1) ? quint8(at_[-1]) : 0;
-        return *this;
-    }
-    Reader &operator>>(quint32 &value) { return big(value); }
-    Reader &operator>>(std::int64_t &value)
-    {
-        quint64 bits = 0;
-        big(bits);
-        value = std::int64_t(bits);
-        return *this;
-    }
-    Reader &operator>>(double &value)
-    {
-        quint64 bits = 0;
-        big(bits);
-        std::memcpy(&value, &bits, sizeof value);
-        return *this;
-    }
-    Reader &operator>>(QString &text)
-    {
-        quint32 bytes = 0;
-        *this >> bytes;
-        if (bytes == 0xffffffff)
-            text = QString();
-        else if (take(bytes))
-            text = QString::fromUtf8(at_ - bytes, qsizetype(bytes));
-        return *this;
-    }
-
-    bool name(QString &into)
-    {
-        quint32 number = 0;
-        *this >> number;
-        if (!ok_ || number >= quint32(names_.size()))
-            return ok_ = false;
-        into = names_[qsizetype(number)];
-        return true;
-    }
-    bool stamp(Stamp &into)
-    {
-        *this >> into.wallMs >> into.counter;
-        return name(into.device);
-    }
-    bool moment(std::optional<Stamp> &into, std::int64_t &sequence)
-    {
-        if (!stamp(into.emplace()))
-            return false;
-        *this >> sequence;
-        return ok_;
-    }
-    bool value(QJsonValue &into)
-    {
-        quint8 tag = nullValue;
-        *this >> tag;
-        switch (tag) {
-        case nullValue:
-            into = QJsonValue::Null;
-            break;
-        case falseValue:
-        case trueValue:
-            into = tag == trueValue;
-            break;
-        case numberValue: {
-            double number = 0;
-            *this >> number;
-            into = number;
-            break;
-        }
-        case textValue: {
-            QString text;
-            *this >> text;
-            into = text;
-            break;
-        }
-        default:
-            return ok_ = false;
-        }
-        return ok_;
-    }
-    bool history(MergeState::History &into)
-    {
-        quint8 flags = 0;
-        *this >> flags;
-        if (((flags & createdFlag) && !moment(into.created, into.createdSequence))
-            || ((flags & deletedFlag) && !moment(into.deleted, into.deletedSequence)))
-            return false;
-        quint32 properties = 0;
-        *this >> properties;
-        for (quint32 i = 0; i < properties && ok_; ++i) {
-            QString property;
-            MergeState::Winner winner;
-            if (!name(property) || !stamp(winner.stamp))
-                return false;
-            *this >> winner.sequence;
-            if (!value(winner.value))
-                return false;
-            into.properties.emplace_hint(into.properties.end(), std::move(property), std::move(winner));
-        }
-        return atEnd();
-    }
-
-private:
-    bool take(quint64 bytes)
-    {
-        if (!ok_ || quint64(end_ - at_) < bytes)
-            return ok_ = false;
-        at_ += bytes;
-        return true;
-    }
-    template <class Unsigned> Reader &big(Unsigned &value)
-    {
-        value = take(sizeof(Unsigned)) ? qFromBigEndian<Unsigned>(at_ - sizeof(Unsigned)) : 0;
-        return *this;
-    }
-
-    const char *at_;
-    const char *end_;
-    const QStringList &names_;
-    bool ok_ = true;
-};
-
 std::string_view viewOf(const QByteArray &bytes)
 {
     return {bytes.constData(), std::size_t(bytes.size())};
@@ -337,7 +48,7 @@ std::string_view viewOf(const QByteArray &bytes)
 // The kept state's file, open: histories read by key, and written back in one transaction.
 class KeptFile final : public MergeState::Source {
 public:
-    KeptFile(QString path, Database database, Names names)
+    KeptFile(QString path, Database database, MergeStateCoding::Names names)
         : path_(std::move(path))
         , database_(std::move(database))
         , names_(std::move(names))
@@ -366,8 +77,7 @@ public:
         Result<bool> row = select_->step();
         bool read = row.ok();
         if (read && row.value()) {
-            Reader in(select_->blob(0), names_.list());
-            read = in.history(into.emplace());
+            read = MergeStateCoding::readHistory(select_->blob(0), names_.list(), into.emplace());
             if (!read)
                 into.reset();
         }
@@ -391,8 +101,7 @@ public:
             if (into.contains(key))
                 return;
             MergeState::History history;
-            Reader in(every->blob(2), names_.list());
-            read = in.history(history);
+            read = MergeStateCoding::readHistory(every->blob(2), names_.list(), history);
             into.emplace(std::move(key), std::move(history));
         });
         return read && stepped.ok();
@@ -423,7 +132,7 @@ private:
         auto writeHistory = [&](const ObjectKey &object, const MergeState::History &kept) {
             history->bind(0, std::int64_t(names_.of(object.entity)));
             history->bind(1, object.uniqueIdentifier);
-            history->bindBlob(2, viewOf(historyBytes(kept, names_)));
+            history->bindBlob(2, viewOf(MergeStateCoding::history(kept, names_)));
             return history->run();
         };
         if (keys) {
@@ -454,7 +163,7 @@ private:
         Result<Statement> meta = database_.prepare("INSERT OR REPLACE INTO kept(name, value) VALUES (?, ?)");
         if (!meta)
             return meta.error();
-        const QByteArray clocks = clocksBytes(merged, names_);
+        const QByteArray clocks = MergeStateCoding::clocks(merged, names_);
         for (const auto &[name, value] :
             {std::pair("clocks", viewOf(clocks)), std::pair("key", viewOf(key))}) {
             meta->bindText(0, name);
@@ -476,7 +185,7 @@ private:
 
     QString path_;
     Database database_;
-    Names names_;
+    MergeStateCoding::Names names_;
     // Finalised before the connection closes.
     std::optional<Statement> select_;
 };
@@ -509,12 +218,12 @@ std::optional<QByteArray> keptValue(Database &database, const char *name)
     return QByteArray(value.data(), qsizetype(value.size()));
 }
 
-std::optional<Names> namesIn(Database &database)
+std::optional<MergeStateCoding::Names> namesIn(Database &database)
 {
     Result<Statement> select = database.prepare("SELECT number, name FROM names ORDER BY number");
     if (!select)
         return std::nullopt;
-    Names names;
+    MergeStateCoding::Names names;
     bool inOrder = true;
     const Status read = select->forEachRow([&] {
         inOrder = inOrder && select->integer(0) == names.list().size();
@@ -523,27 +232,6 @@ std::optional<Names> namesIn(Database &database)
     if (!read || !inOrder)
         return std::nullopt;
     return names;
-}
-
-bool readClocks(const QByteArray &bytes, const QStringList &names, std::optional<Stamp> &latest,
-    std::map<QString, std::int64_t> &latestWallMs)
-{
-    Reader in(viewOf(bytes), names);
-    quint8 hasLatest = 0;
-    in >> hasLatest;
-    if (hasLatest && !in.stamp(latest.emplace()))
-        return false;
-    quint32 devices = 0;
-    in >> devices;
-    for (quint32 i = 0; i < devices && in.ok(); ++i) {
-        QString device;
-        std::int64_t wallMs = 0;
-        if (!in.name(device))
-            return false;
-        in >> wallMs;
-        latestWallMs.emplace(std::move(device), wallMs);
-    }
-    return in.atEnd();
 }
 
 std::optional<ChangeApplier::DanglingLinks> awaitedIn(Database &database, const QStringList &names)
@@ -582,13 +270,13 @@ std::optional<KeptMergeState::Kept> KeptMergeState::load(const QString &folder, 
     Result<std::int64_t> version = database->queryInteger("PRAGMA user_version");
     if (!version || version.value() != layout || keptValue(database.value(), "key") != key)
         return std::nullopt;
-    std::optional<Names> names = namesIn(database.value());
+    std::optional<MergeStateCoding::Names> names = namesIn(database.value());
     const std::optional<QByteArray> clocks = keptValue(database.value(), "clocks");
     if (!names || !clocks)
         return std::nullopt;
     std::optional<Stamp> latest;
     std::map<QString, std::int64_t> latestWallMs;
-    if (!readClocks(*clocks, names->list(), latest, latestWallMs))
+    if (!MergeStateCoding::readClocks(viewOf(*clocks), names->list(), latest, latestWallMs))
         return std::nullopt;
     std::optional<ChangeApplier::DanglingLinks> awaited = awaitedIn(database.value(), names->list());
     if (!awaited)
@@ -622,7 +310,7 @@ Status KeptMergeState::save(const QString &folder, const QByteArray &key, const 
             return notKept(path, made.error());
     if (Status marked = database->execute("PRAGMA user_version = " + std::to_string(layout)); !marked)
         return notKept(path, marked.error());
-    KeptFile file(path, std::move(database).value(), Names());
+    KeptFile file(path, std::move(database).value(), MergeStateCoding::Names());
     if (Status written = file.write(key, merged, nullptr, awaited); !written)
         return notKept(path, written.error());
     return success();
