@@ -29,12 +29,25 @@ void raise(std::optional<Stamp> &slot, std::int64_t &slotSequence, const Change 
 
 } // namespace
 
+MergeState::MergeState(
+    std::shared_ptr<Source> source, std::optional<Stamp> latest, std::map<QString, std::int64_t> latestWallMs)
+    : latest_(std::move(latest))
+    , latestWallMs_(std::move(latestWallMs))
+    , source_(std::move(source))
+    , allRead_(source_ == nullptr)
+{
+}
+
 bool MergeState::absorb(const Change &change)
 {
     if (!latest_ || change.stamp > *latest_)
         latest_ = change.stamp;
     std::int64_t &latestWall = latestWallMs_[change.stamp.device];
     latestWall = std::max(latestWall, change.stamp.wallMs);
+    if (source_) {
+        held(change.object);
+        touched_.insert(change.object);
+    }
     History &history = objects_[change.object];
     const bool wasAlive = history.alive();
     switch (change.kind) {
@@ -63,8 +76,35 @@ bool MergeState::absorb(const Change &change)
 
 const MergeState::History *MergeState::find(const ObjectKey &key) const
 {
+    return held(key);
+}
+
+const MergeState::History *MergeState::held(const ObjectKey &key) const
+{
     auto found = objects_.find(key);
-    return found == objects_.end() ? nullptr : &found->second;
+    if (found != objects_.end())
+        return &found->second;
+    if (allRead_ || notKept_.contains(key))
+        return nullptr;
+    std::optional<History> kept;
+    if (!source_->read(key, kept))
+        unreadable_ = true;
+    if (!kept) {
+        notKept_.insert(key);
+        return nullptr;
+    }
+    return &objects_.emplace(key, std::move(*kept)).first->second;
+}
+
+const std::map<ObjectKey, MergeState::History> &MergeState::objects() const
+{
+    if (!allRead_) {
+        if (!source_->readAll(objects_))
+            unreadable_ = true;
+        allRead_ = true;
+        notKept_.clear();
+    }
+    return objects_;
 }
 
 bool MergeState::alive(const ObjectKey &key) const

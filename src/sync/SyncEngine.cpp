@@ -10,8 +10,8 @@
 #include "sync/ChangeTransport.h"
 #include "sync/DeviceIdentity.h"
 #include "sync/EditJournal.h"
+#include "sync/KeptMergeState.h"
 #include "sync/MergeState.h"
-#include "sync/MergeStateFile.h"
 #include "sync/ObjectIndex.h"
 #include "sync/Outbox.h"
 #include "sync/SettledNote.h"
@@ -200,8 +200,8 @@ Result<SyncReport> SyncEngine::attachNow()
         return applied.error();
     // With the store as noted, the merged state kept with the note is what the files taken in make:
     // only the files that came since are read, and the store holds no edit of its own to record.
-    std::optional<MergeState> kept = note
-        ? MergeStateFile::load(settings_.stateFolder, keptStateKey(note->store, applied.value()))
+    std::optional<KeptMergeState::Kept> kept = note
+        ? KeptMergeState::load(settings_.stateFolder, keptStateKey(note->store, applied.value()))
         : std::nullopt;
     Result<Outbox> outbox = Outbox::load(settings_.stateFolder, settings_.place);
     if (!outbox)
@@ -213,7 +213,7 @@ Result<SyncReport> SyncEngine::attachNow()
         device.value(), settings_.wallClock, std::move(applied).value(), std::move(outbox).value());
     const bool fromKept = kept.has_value();
     if (fromKept) {
-        session->merged = std::move(*kept);
+        session->merged = std::move(kept->merged);
         if (session->merged.latest())
             session->clock.observe(*session->merged.latest());
     }
@@ -287,7 +287,8 @@ Result<SyncReport> SyncEngine::attachNow()
         session_->unsent.push_back({device.value(), session_->nextSequence++, {}, std::nullopt});
         publishUnsent(report);
     }
-    session_->dangling = ChangeApplier::danglingIn(schema_, session_->merged, session_->index);
+    session_->dangling = fromKept ? std::move(kept->awaited)
+                                  : ChangeApplier::danglingIn(schema_, session_->merged, session_->index);
     session_->observer
         = context_.addDidSaveObserver([this](const SaveNotification &saved) { recordSave(saved); });
     Result<SyncReport> attached = takeIn(std::move(newFiles), std::move(report), std::move(missing));
@@ -350,8 +351,8 @@ void SyncEngine::noteIfSettled()
     const SettledNote note{settings_.place, device(), SettledNote::digestOfFiles(session.listed),
         SettledNote::digestOfStore(context_, schema_)};
     const bool kept = session.applied.save().ok()
-        && MergeStateFile::save(
-            settings_.stateFolder, keptStateKey(note.store, session.applied), session.merged)
+        && KeptMergeState::save(settings_.stateFolder, keptStateKey(note.store, session.applied),
+            session.merged, session.dangling)
                .ok()
         && note.save(settings_.stateFolder).ok();
     if (!kept)
@@ -469,6 +470,14 @@ Result<SyncReport> SyncEngine::takeIn(
         report.changesReceived += int(file.batch.changes.size());
     }
     ChangeApplier(context_, schema_, session_->merged, session_->index, session_->dangling).apply(touched);
+    // What the store would be given from a state missing histories is not saved; the next attach
+    // rebuilds the state from the place.
+    if (session_->merged.unreadable()) {
+        KeptMergeState::forget(settings_.stateFolder);
+        return SyncErrors::error(SyncErrors::LocalNotes,
+            QStringLiteral("The merged state kept beside the store could not be read; the next "
+                           "synchronisation reads the place again"));
+    }
     if (context_.hasChanges())
         if (Status saved = context_.save(); !saved)
             return storeNotSaved(saved.error());
@@ -544,8 +553,15 @@ void SyncEngine::writeBaseline(SyncReport &report)
         return;
     const Coverage covered = Baseline::coverageOf(session.applied.files(), session.coverage);
     const Baseline::Acknowledgements acknowledgements(session.devices, device(), session.baselines, covered);
+    std::vector<Change> snapshot = Baseline::snapshot(session.merged, acknowledgements);
+    // A baseline lets readers skip the files it covers: it is written whole or not at all.
+    if (session.merged.unreadable()) {
+        report.unsent.push_back(SyncErrors::error(SyncErrors::LocalNotes,
+            QStringLiteral("No baseline written: the merged state kept beside the store could not be read")));
+        return;
+    }
     const std::int64_t firstPart = session.nextSequence;
-    queue(Baseline::snapshot(session.merged, acknowledgements), false, report);
+    queue(std::move(snapshot), false, report);
     const Baseline::Found written{session.nextSequence++, {firstPart, covered}};
     session.unsent.push_back({device(), written.markSequence, {}, written.mark});
     publishUnsent(report);

@@ -1,5 +1,7 @@
 #include "sync/MergeState.h"
-#include "sync/MergeStateFile.h"
+#include "sync/KeptMergeState.h"
+
+#include "store/sqlite/Database.h"
 
 #include "support/QtPrinting.h"
 
@@ -117,46 +119,122 @@ TEST(MergeStateTest, TheGreatestStampWinsAndADeletionIsFinal)
 
 namespace {
 
-// The merged state kept beside the store reads back as it was written, for the store and notes it
-// was kept for, and not at all for others or when the file is cut short.
-TEST(MergeStateFileTest, TheKeptStateReadsBackWholeOrNotAtAll)
+const QString deviceA = QStringLiteral("0a0a0a0a-0000-4000-8000-000000000001");
+const QString deviceB = QStringLiteral("0b0b0b0b-0000-4000-8000-000000000002");
+const ObjectKey client{QStringLiteral("OLAuftraggeber"), QStringLiteral("C1")};
+const ObjectKey gone{QStringLiteral("OLEintrag"), QStringLiteral("R1")};
+const ObjectKey record{QStringLiteral("OLEintrag"), QStringLiteral("R2")};
+
+MergeState keptSample()
 {
-    const QString a = QStringLiteral("0a0a0a0a-0000-4000-8000-000000000001");
-    const QString b = QStringLiteral("0b0b0b0b-0000-4000-8000-000000000002");
     MergeState merged;
-    const ObjectKey client{QStringLiteral("OLAuftraggeber"), QStringLiteral("C1")};
-    const ObjectKey gone{QStringLiteral("OLEintrag"), QStringLiteral("R1")};
     const std::vector<Change> changes{
-        {Change::Kind::creation, client, {}, {}, {100, 0, a}, 1},
-        {Change::Kind::property, client, QStringLiteral("name"), QStringLiteral("Acme"), {100, 0, a}, 1},
-        {Change::Kind::property, client, QStringLiteral("stundensatz"), QStringLiteral("80.5"), {105, 2, b},
-            4},
-        {Change::Kind::property, client, QStringLiteral("archiviert"), true, {101, 0, a}, 2},
-        {Change::Kind::property, client, QStringLiteral("notiz"), QJsonValue(), {101, 0, a}, 2},
-        {Change::Kind::property, client, QStringLiteral("laengengrad"), 13.25, {101, 0, a}, 2},
-        {Change::Kind::creation, gone, {}, {}, {102, 0, b}, 3},
-        {Change::Kind::deletion, gone, {}, {}, {103, 1, a}, 3},
+        {Change::Kind::creation, client, {}, {}, {100, 0, deviceA}, 1},
+        {Change::Kind::property, client, QStringLiteral("name"), QStringLiteral("Acme \u00e9"),
+            {100, 0, deviceA}, 1},
+        {Change::Kind::property, client, QStringLiteral("stundensatz"), QStringLiteral("80.5"),
+            {105, 2, deviceB}, 4},
+        {Change::Kind::property, client, QStringLiteral("archiviert"), true, {101, 0, deviceA}, 2},
+        {Change::Kind::property, client, QStringLiteral("notiz"), QJsonValue(), {101, 0, deviceA}, 2},
+        {Change::Kind::property, client, QStringLiteral("laengengrad"), 13.25, {101, 0, deviceA}, 2},
+        {Change::Kind::creation, gone, {}, {}, {102, 0, deviceB}, 3},
+        {Change::Kind::deletion, gone, {}, {}, {103, 1, deviceA}, 3},
     };
     for (const Change &change : changes)
         merged.absorb(change);
+    return merged;
+}
+
+// The merged state kept beside the store reads back as it was written, a history at a time, for
+// the key it was kept for, and not at all for another key or from a damaged file.
+TEST(KeptMergeStateTest, TheKeptStateReadsBackForItsKeyOnly)
+{
+    const MergeState merged = keptSample();
+    const ChangeApplier::DanglingLinks awaited{{client, record}};
     QTemporaryDir folder;
-    ASSERT_TRUE(MergeStateFile::save(folder.path(), "store/files", merged).ok());
+    QFile former(folder.filePath(QString::fromLatin1(KeptMergeState::formerFileName)));
+    ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+    former.close();
+    ASSERT_TRUE(KeptMergeState::save(folder.path(), "store/files", merged, awaited).ok());
+    EXPECT_FALSE(former.exists()) << "the former whole-state file is not left behind";
 
-    const std::optional<MergeState> read = MergeStateFile::load(folder.path(), "store/files");
+    std::optional<KeptMergeState::Kept> read = KeptMergeState::load(folder.path(), "store/files");
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(dump(*read), dump(merged));
-    EXPECT_EQ(text(read->latest()), text(merged.latest()));
-    EXPECT_EQ(read->latestWallMs(), merged.latestWallMs());
-    EXPECT_EQ(read->find(client)->properties.at(QStringLiteral("stundensatz")).sequence, 4);
-    EXPECT_EQ(read->find(gone)->deletedSequence, 3);
+    EXPECT_EQ(read->awaited, awaited);
+    EXPECT_EQ(text(read->merged.latest()), text(merged.latest()));
+    EXPECT_EQ(read->merged.latestWallMs(), merged.latestWallMs());
+    ASSERT_NE(read->merged.find(client), nullptr);
+    EXPECT_EQ(read->merged.find(client)->properties.at(QStringLiteral("stundensatz")).sequence, 4);
+    EXPECT_EQ(read->merged.find(gone)->deletedSequence, 3);
+    EXPECT_EQ(read->merged.find(record), nullptr);
+    EXPECT_EQ(dump(read->merged), dump(merged));
+    EXPECT_FALSE(read->merged.unreadable());
+    read.reset();
 
-    EXPECT_FALSE(MergeStateFile::load(folder.path(), "another store/files").has_value());
-    const QString path = folder.filePath(QString::fromLatin1(MergeStateFile::fileName));
+    EXPECT_FALSE(KeptMergeState::load(folder.path(), "another store/files").has_value());
+    const QString path = folder.filePath(QString::fromLatin1(KeptMergeState::fileName));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.resize(file.size() - 3));
+    ASSERT_TRUE(file.resize(file.size() / 2));
     file.close();
-    EXPECT_FALSE(MergeStateFile::load(folder.path(), "store/files").has_value());
+    EXPECT_FALSE(KeptMergeState::load(folder.path(), "store/files").has_value());
+}
+
+// A state read from the file writes back the histories it changed, under the new key; what it did
+// not touch stays as it was kept, and a state from elsewhere replaces the file whole.
+TEST(KeptMergeStateTest, ATakeInWritesBackWhatItChanged)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(KeptMergeState::save(folder.path(), "first", keptSample(), {}).ok());
+    std::optional<KeptMergeState::Kept> kept = KeptMergeState::load(folder.path(), "first");
+    ASSERT_TRUE(kept.has_value());
+    MergeState expected = keptSample();
+    const std::vector<Change> later{
+        {Change::Kind::property, client, QStringLiteral("name"), QStringLiteral("Acme Ltd"),
+            {200, 0, deviceB}, 5},
+        {Change::Kind::creation, record, {}, {}, {201, 0, deviceB}, 5},
+        {Change::Kind::property, record, QStringLiteral("notiz"), QStringLiteral("new"), {201, 0, deviceB},
+            5},
+    };
+    for (const Change &change : later) {
+        kept->merged.absorb(change);
+        expected.absorb(change);
+    }
+    EXPECT_EQ(kept->merged.touched(), (std::set<ObjectKey>{client, record}));
+    ASSERT_TRUE(KeptMergeState::save(folder.path(), "second", kept->merged, {}).ok());
+    kept.reset();
+    EXPECT_FALSE(KeptMergeState::load(folder.path(), "first").has_value());
+    std::optional<KeptMergeState::Kept> again = KeptMergeState::load(folder.path(), "second");
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(dump(again->merged), dump(expected));
+    EXPECT_EQ(text(again->merged.latest()), text(expected.latest()));
+    again.reset();
+
+    MergeState elsewhere;
+    elsewhere.absorb(later[1]);
+    ASSERT_TRUE(KeptMergeState::save(folder.path(), "third", elsewhere, {}).ok());
+    std::optional<KeptMergeState::Kept> replaced = KeptMergeState::load(folder.path(), "third");
+    ASSERT_TRUE(replaced.has_value());
+    EXPECT_EQ(dump(replaced->merged), dump(elsewhere));
+}
+
+// A history the file can no longer give back is not taken for an object it knows nothing of: the
+// state says it is incomplete, and is not kept.
+TEST(KeptMergeStateTest, AHistoryThatCannotBeReadMakesTheStateUnusable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(KeptMergeState::save(folder.path(), "key", keptSample(), {}).ok());
+    std::optional<KeptMergeState::Kept> kept = KeptMergeState::load(folder.path(), "key");
+    ASSERT_TRUE(kept.has_value());
+    {
+        Result<Database> damaging = Database::open(
+            folder.filePath(QString::fromLatin1(KeptMergeState::fileName)), Database::Mode::ReadWrite);
+        ASSERT_TRUE(damaging.ok());
+        ASSERT_TRUE(damaging->execute("UPDATE histories SET history = x'05'").ok());
+    }
+    EXPECT_EQ(kept->merged.find(client), nullptr);
+    EXPECT_TRUE(kept->merged.unreadable());
+    EXPECT_FALSE(KeptMergeState::save(folder.path(), "next", kept->merged, {}).ok());
 }
 
 } // namespace

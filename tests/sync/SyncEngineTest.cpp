@@ -2,6 +2,8 @@
 
 #include "sync/AppliedFiles.h"
 #include "sync/ChangeFile.h"
+#include "sync/KeptMergeState.h"
+#include "sync/SettledNote.h"
 
 namespace {
 
@@ -229,23 +231,35 @@ TEST_F(TwoComputersTest, WhileAMergeRunsItsSaveIsItsOwn)
 
 namespace {
 
-// A program that synchronises once and ends (the command line) does nothing when the place and
-// the store are as its last sync left them, and attaches in full as soon as either changed.
-TEST(SettledAttachTest, NothingNewIsNothingReadAndAnythingNewIsFound)
-{
-    Computer other;
-    other.attach();
-    QTemporaryDir besideStore;
-    std::unique_ptr<ObjectContext> store = ObjectContext::inMemory(chronellEntities());
-    FolderTransport place(other.syncFolder.path());
-    SyncEngine::Settings settings{besideStore.path(), QStringLiteral("test place")};
-    settings.endWhenSettled = true;
+// A program that synchronises once and ends (the command line), with a store of its own, and
+// another computer that writes into the place.
+class SettledAttachTest : public testing::Test {
+protected:
+    SettledAttachTest()
+    {
+        other.attach();
+        settings.endWhenSettled = true;
+    }
+
     // Whether an attach of a new engine, as each run of the program makes one, read the place.
-    auto attachedInFull = [&] {
+    bool attachedInFull()
+    {
         SyncEngine once(*store, Computer::descriptions(), place, settings);
         EXPECT_TRUE(once.attach().ok());
         return once.attached();
-    };
+    }
+
+    Computer other;
+    QTemporaryDir besideStore;
+    std::unique_ptr<ObjectContext> store = ObjectContext::inMemory(chronellEntities());
+    FolderTransport place{other.syncFolder.path()};
+    SyncEngine::Settings settings{besideStore.path(), QStringLiteral("test place")};
+};
+
+// Nothing is done when the place and the store are as the last sync left them, and an attach in
+// full as soon as either changed.
+TEST_F(SettledAttachTest, NothingNewIsNothingReadAndAnythingNewIsFound)
+{
     store->insertNewObject(OLAuftraggeber::entityName)->setValue("name", QStringLiteral("Acme"));
     EXPECT_TRUE(store->save().ok());
     ASSERT_TRUE(attachedInFull());
@@ -286,6 +300,44 @@ TEST(SettledAttachTest, NothingNewIsNothingReadAndAnythingNewIsFound)
         EXPECT_FALSE(attachedInFull());
     }
     EXPECT_EQ(store->fetch(OLAuftraggeber::entityName).size(), 1u) << "Elsewhere arrived";
+}
+
+} // namespace
+
+namespace {
+
+// A run that took files in and saved the store but ended before it kept the merged state leaves the
+// state kept by the run before, and no note (every attach forgets it first): the next run must not
+// take that state for the store's but rebuild it from the place, and the runs after it take in from
+// the rebuilt state.
+TEST_F(SettledAttachTest, AStateKeptBeforeACrashIsRebuiltNotTrusted)
+{
+    ASSERT_TRUE(attachedInFull());
+    ASSERT_FALSE(attachedInFull());
+    const QString kept = besideStore.filePath(QString::fromLatin1(KeptMergeState::fileName));
+    ASSERT_TRUE(QFile::copy(kept, kept + ".before"));
+    OLAuftraggeber *acme = other.insert<OLAuftraggeber>();
+    acme->setName(QStringLiteral("Acme"));
+    other.save();
+    ASSERT_TRUE(attachedInFull());
+    ASSERT_TRUE(QFile::remove(kept) && QFile::rename(kept + ".before", kept));
+    ASSERT_TRUE(QFile::remove(besideStore.filePath(QString::fromLatin1(SettledNote::fileName))));
+
+    acme->setName(QStringLiteral("Acme Ltd"));
+    other.save();
+    EXPECT_TRUE(attachedInFull());
+    // Taken in from the rebuilt state, then from what that run wrote back.
+    acme->setValue("notiz", QStringLiteral("after the rebuild"));
+    other.save();
+    EXPECT_TRUE(attachedInFull());
+    acme->setName(QStringLiteral("Acme GmbH"));
+    other.save();
+    EXPECT_TRUE(attachedInFull());
+    EXPECT_FALSE(attachedInFull());
+    const std::vector<ManagedObject *> clients = store->fetch(OLAuftraggeber::entityName);
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_EQ(clients.front()->value("name"), Value(QStringLiteral("Acme GmbH")));
+    EXPECT_EQ(clients.front()->value("notiz"), Value(QStringLiteral("after the rebuild")));
 }
 
 } // namespace

@@ -60,6 +60,15 @@ void Statement::bindText(int index, std::string_view utf8)
         sqlite3_bind_text64(handle_, index + 1, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+void Statement::bindBlob(int index, std::string_view bytes)
+{
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
+        noteBinding(index, SQLITE_TOOBIG);
+        return;
+    }
+    noteBinding(index, sqlite3_bind_blob64(handle_, index + 1, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+}
+
 void Statement::noteBinding(int index, int code)
 {
     if (code == SQLITE_OK || bindingFailure_)
@@ -164,6 +173,13 @@ std::string_view Statement::utf8(int column) const
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(handle_, column));
     return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(handle_, column)))
                 : std::string_view();
+}
+
+std::string_view Statement::blob(int column) const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(handle_, column));
+    return bytes ? std::string_view(bytes, std::size_t(sqlite3_column_bytes(handle_, column)))
+                 : std::string_view();
 }
 
 QString Statement::text(int column) const

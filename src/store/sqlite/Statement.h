@@ -52,6 +52,7 @@ public:
     void bind(int index, double value);
     void bind(int index, const QString &value);
     void bindText(int index, std::string_view utf8);
+    void bindBlob(int index, std::string_view bytes);
 
     // True while a row is there to read; false when the statement is done.
     Result<bool> step();
@@ -77,6 +78,7 @@ public:
     double real(int column) const;
     QString text(int column) const;
     std::string_view utf8(int column) const;
+    std::string_view blob(int column) const;
 
 private:
     friend class Database;
