@@ -506,6 +506,8 @@ TEST_F(MainWindowTest, TheCalendarShowsThePickedDayAndTheMonthsBars)
     record->setStopZeit(Clock::now().addingSeconds(-1800.0));
     ASSERT_TRUE(host.context->save());
     window->show();
+    // The first starts lay the welcome layer over the calendar: the user closes it first.
+    window->buttonBarPresenter().currentPage()->hideWelcomeLayer();
     auto *view = child<QWidget>("calendarView");
     auto *chart = child<MonthBarChart>("monthBarChart");
     auto *calendar = child<MonthCalendar>("monthCalendar");
@@ -728,6 +730,8 @@ TEST_F(MainWindowTest, ANewRecordByUrlStartsTodayInTheCalendar)
 {
     Clock::fix(Clock::now()); // one day for the whole test
     window->show();
+    // The first starts lay the welcome layer over the calendar: the user closes it first.
+    window->buttonBarPresenter().currentPage()->hideWelcomeLayer();
     auto *calendar = child<MonthCalendar>("monthCalendar");
     const auto pickedDay = [calendar] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the cells drawn before
