@@ -3,6 +3,8 @@
 # finds each control by the name a screen reader reads (a dropdown by the label that names it),
 # clicks it with the pointer and types with the keyboard. On an empty home it makes a client with a
 # rate, a job under it with a rounding rule and a task, and starts a record on the task, then quits.
+# Before that, it starts a record in the calendar on the first day of the month.
+import datetime
 import sys
 import time
 
@@ -80,7 +82,7 @@ def combo(keysym_name):
     time.sleep(0.3)
 
 def keysym(name):
-    table = {'a': 0x61, 'q': 0x71, 'Tab': 0xff09, 'Return': 0xff0d, 'Down': 0xff54, 'End': 0xff57}
+    table = {'a': 0x61, 'q': 0x71, 'Tab': 0xff09, 'Return': 0xff0d, 'Down': 0xff54, 'End': 0xff57, 'Escape': 0xff1b}
     return table[name]
 
 def typed(text):
@@ -120,6 +122,16 @@ a = app()
 log('application:', a.name)
 frame = a.getChildAtIndex(0)
 click(frame)  # keyboard events reach the window after a click into it
+# The first start lays the welcome layer over the calendar; closed, the calendar is used: a month
+# forward and back, the first of the month picked by its name, and New starts a record there.
+key(keysym('Escape'))  # the layer has the focus; its Close shares its name with the help's
+time.sleep(0.3)
+click(find('Next month'))
+click(find('Previous month'))
+first = datetime.date.today().replace(day=1)
+click(find('%s, %s %d, %d' % (first.strftime('%A'), first.strftime('%B'), first.day, first.year)))
+click(find('New', 'push button'))
+log('record started on', first)
 click(find('Clients', 'push button'))
 click(find('New', 'push button'))
 fill('Name', 'Acme')
