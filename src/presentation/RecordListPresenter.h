@@ -75,6 +75,7 @@ protected:
     void forgetTotals() { totals_.reset(); }
 
 private:
+    OLEintrag *recordForRowCommand(std::size_t row);
     void flipEachSelected(void (*flip)(OLEintrag &));
     Totals shown(const RecordListTotals &sums) const;
 

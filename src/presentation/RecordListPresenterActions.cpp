@@ -101,14 +101,20 @@ void RecordListPresenter::copyStartButtonPressed()
     tellView();
 }
 
-void RecordListPresenter::rowStartStopPressed(std::size_t row)
+// A row's command first hands over what is typed; a row past the list has no record.
+OLEintrag *RecordListPresenter::recordForRowCommand(std::size_t row)
 {
     if (!commitEditing())
-        return;
+        return nullptr;
     const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
-    if (row >= listed.size())
+    return row < listed.size() ? static_cast<OLEintrag *>(listed[row]) : nullptr;
+}
+
+void RecordListPresenter::rowStartStopPressed(std::size_t row)
+{
+    OLEintrag *record = recordForRowCommand(row);
+    if (!record)
         return;
-    auto *record = static_cast<OLEintrag *>(listed[row]);
     Result<OLEintrag *> running = OLEintrag::startStopPerBefehl(*record, mainContext());
     if (!running)
         return; // the save-failure notice shows why
@@ -120,12 +126,9 @@ void RecordListPresenter::rowStartStopPressed(std::size_t row)
 // Unlike the buttons, marking and archiving from a row save at once.
 void RecordListPresenter::rowActionChosen(RowAction action, std::size_t row)
 {
-    if (!commitEditing())
+    OLEintrag *record = recordForRowCommand(row);
+    if (!record)
         return;
-    const std::vector<ManagedObject *> &listed = records_.arrangedObjects();
-    if (row >= listed.size())
-        return;
-    auto *record = static_cast<OLEintrag *>(listed[row]);
     switch (action) {
     case RowAction::duplicate:
         static_cast<void>(OLEintrag::dupliziereEintrag(record, false, mainContext()));
